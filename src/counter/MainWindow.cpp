@@ -65,10 +65,14 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
         db_, prompter, platform_.clock(), ui_, *lines_, *numbering_, [this] { return saveSalesRecords_; },
         this);
     connect(lines_, &SaleLines::amountDueChanged, payment_, &PaymentPanel::writeReceived);
-    connect(this, &MainWindow::enterPressed, lines_, &SaleLines::addSaleLine);
+    connect(this, &MainWindow::enterPressed, this, &MainWindow::enterInCounter);
     connect(ui_.saveOnlyButton, &QPushButton::clicked, this, &MainWindow::saveSale);
     receipts_ = new ReceiptOutput(platform_, db_, printOptions_, this, [this] { return receiptContent(); });
-    const auto printAndSave = [this] { receipts_->printAndSaveSale([this] { return saveSale(); }); };
+    const auto printAndSave = [this] {
+        if (lines_->lineCount() > 0 && !shortfallAccepted()) return;
+        receipts_->printAndSaveSale([this] { return storeSale(); });
+        ui_.name->setFocus();
+    };
     connect(ui_.printButton, &QPushButton::clicked, this, printAndSave);
     connect(this, &MainWindow::f5Pressed, this, printAndSave);
     connect(ui_.previewButton, &QPushButton::clicked, receipts_, &ReceiptOutput::openPreview);
@@ -84,6 +88,12 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     }
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, &MainWindow::f5Pressed);
+    // The amount received has a key of its own (its label's tooltip names it).
+    auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(f4, &QShortcut::activated, this, [this] {
+        ui_.received->setFocus(Qt::ShortcutFocusReason);
+        ui_.received->selectAll();
+    });
 
     connect(ui_.clock, &QTimer::timeout, this, &MainWindow::showClock);
     connect(ui_.recordsAction, &QAction::triggered, this, &MainWindow::openSalesRecords);
@@ -157,8 +167,39 @@ void MainWindow::openCounter() {
 }
 
 bool MainWindow::saveSale() {
+    if (lines_->lineCount() > 0 && !shortfallAccepted()) return false;
+    return storeSale();
+}
+
+bool MainWindow::storeSale() {
     payment_->settleChange();
-    return saver_->saveSale();
+    if (!saver_->saveSale()) return false;
+    payment_->clearPayment();
+    ui_.name->setFocus();
+    return true;
+}
+
+bool MainWindow::shortfallAccepted() {
+    // The negative change is on screen while the cashier decides.
+    payment_->settleChange();
+    const QString missing = payment_->shortfall();
+    if (missing.isEmpty()) return true;
+    if (platform_.prompter().confirm(this,
+                                     QStringLiteral("实收金额不足，还差 %1 元，仍然保存吗？").arg(missing),
+                                     MessageIcon::Question, QStringLiteral("提示"), DefaultButton::Negative))
+        return true;
+    ui_.received->setFocus();
+    ui_.received->selectAll();
+    return false;
+}
+
+void MainWindow::enterInCounter() {
+    // Enter after the amount received settles the change; everywhere else it adds the line.
+    const QWidget* focus = focusWidget();
+    if (focus == ui_.received || focus == ui_.receivedCombo)
+        payment_->computeChange();
+    else
+        lines_->addSaleLine();
 }
 
 NumberFormatDialog* MainWindow::openNumberFormatDialog(QWidget* owner) {

@@ -40,7 +40,7 @@ public:
     SaleLines& saleLines() { return *lines_; }
     PaymentPanel& payment() { return *payment_; }
     ReceiptNumbering& receiptNumbering() { return *numbering_; }
-    // Stores the sale on screen (仅保存小票; printing calls it after the receipt went out).
+    // 仅保存小票: stores the sale on screen, after asking when the amount received falls short.
     bool saveSale();
     ReceiptOutput& receipts() { return *receipts_; }
     // The numbering format, window-modal over `owner` (the settings window), deleted on close.
@@ -60,6 +60,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Stores the sale without asking (printing asked before the receipt went out) and readies
+    // the counter for the next customer.
+    bool storeSale();
+    // True when the amount received covers the sale or the cashier keeps the shortfall.
+    bool shortfallAccepted();
+    void enterInCounter();
     void showClock();
     void applyOption(const QString& column, QCheckBox* box, const QList<QWidget*>& controls);
     void startFirstInstalled(const QStringList& programs, const QString& missingMessage);

@@ -23,7 +23,13 @@ namespace {
 QLabel* label(const char* name, const char* text, QWidget* buddy, QWidget* parent) {
     auto* l = named(new QLabel(QString::fromUtf8(text), parent), name);
     if (buddy) l->setBuddy(buddy);
+    if (auto* dropDown = qobject_cast<DropDownEdit*>(buddy)) dropDown->setFieldName(l->text());
     return l;
+}
+
+// Read-only boxes show; the keyboard passes them by, a click still selects their text.
+void showOnly(QWidget* box) {
+    box->setFocusPolicy(Qt::ClickFocus);
 }
 
 QLineEdit* edit(const char* name, const char* text, QWidget* parent) {
@@ -73,6 +79,7 @@ void MainWindowUi::build(QMainWindow* window) {
     // Shop name across the top.
     shopName = edit("编辑框_店名", "", central);
     shopName->setReadOnly(true);
+    showOnly(shopName);
     shopName->setAlignment(Qt::AlignCenter);
     QFont shopFont = shopName->font();
     shopFont.setPointSizeF(shopFont.pointSizeF() * 1.3);
@@ -87,6 +94,7 @@ void MainWindowUi::build(QMainWindow* window) {
     receiptNumber = edit("编辑框_单号", "", receipt);
     time = edit("编辑框_时间", "", receipt);
     time->setReadOnly(true);
+    showOnly(time);
     editTime = named(new QCheckBox(QStringLiteral("修改时间"), receipt), "选择框_修改时间");
     nameCombo = dropDown("组合框_名称", "编辑框_名称", &name, receipt);
     quantity = edit("编辑框_数量", "1", receipt);
@@ -94,6 +102,7 @@ void MainWindowUi::build(QMainWindow* window) {
     discountSwitch = named(new QCheckBox(QStringLiteral("折扣："), receipt), "选择框_折扣");
     discountCombo = named(new DropDownEdit(false, receipt), "组合框_折扣");
     discountCombo->setEnabled(false);
+    discountCombo->setFieldName(discountSwitch->text());
     deleteButton = button("按钮_删除", "删除", receipt);
     modifyButton = button("按钮_修改", "修改", receipt);
     addButton = button("按钮_添加商品", "添加", receipt);
@@ -104,7 +113,7 @@ void MainWindowUi::build(QMainWindow* window) {
     grid->addWidget(label("标签_时间", "时间：", time, receipt), 0, 4);
     grid->addWidget(time, 0, 5, 1, 2);
     grid->addWidget(editTime, 0, 7);
-    grid->addWidget(label("标签_名称", "名称：", name, receipt), 1, 0);
+    grid->addWidget(label("标签_名称", "名称：", nameCombo, receipt), 1, 0);
     grid->addWidget(nameCombo, 1, 1, 1, 3);
     grid->addWidget(label("标签_数量", "数量：", quantity, receipt), 1, 4);
     grid->addWidget(quantity, 1, 5);
@@ -148,11 +157,14 @@ void MainWindowUi::build(QMainWindow* window) {
     paymentSwitch = named(new QCheckBox(QStringLiteral("付款方式："), central), "选择框_付款方式");
     paymentCombo = dropDown("组合框_付款方式", "编辑框_付款方式", &payment, central);
     paymentCombo->setEnabled(false);
+    paymentCombo->setFieldName(paymentSwitch->text());
     paymentButton = button("按钮_付款方式", "付款方式", central);
     phoneSwitch = named(new QCheckBox(QStringLiteral("电话"), central), "选择框_电话");
     phoneCombo = dropDown("组合框_电话", "编辑框_电话", &phone, central);
+    phoneCombo->setFieldName(phoneSwitch->text());
     customerSwitch = named(new QCheckBox(QStringLiteral("客户"), central), "选择框_客户");
     customerCombo = dropDown("组合框_客户", "编辑框_客户", &customer, central);
+    customerCombo->setFieldName(customerSwitch->text());
     setCustomerButton = button("按钮_设置客户", "设置客户", central);
     auto* people = new QGridLayout;
     people->addWidget(paymentSwitch, 0, 0);
@@ -176,6 +188,7 @@ void MainWindowUi::build(QMainWindow* window) {
     change = edit("编辑框_找零", "0.00", central);
     notes = named(new QPlainTextEdit(central), "编辑框_备注");
     notes->setReadOnly(true);
+    showOnly(notes);
     notes->setFixedHeight(72);
     previewButton = button("按钮_打印预览", "打印预览", central);
     printButton = button("按钮_打印小票", "打印小票", central);
@@ -187,10 +200,13 @@ void MainWindowUi::build(QMainWindow* window) {
         big->setFont(f);
     }
     auto* bottom = new QGridLayout;
-    bottom->addWidget(label("标签_收银员", "收银员：", cashier, central), 0, 0);
+    bottom->addWidget(label("标签_收银员", "收银员：", cashierCombo, central), 0, 0);
     bottom->addWidget(cashierCombo, 0, 1);
     bottom->addWidget(saveOnlyButton, 0, 2, 1, 2);
-    bottom->addWidget(label("标签_实收", "实收：", received, central), 1, 0);
+    QLabel* receivedLabel = label("标签_实收", "实收：", receivedCombo, central);
+    receivedLabel->setToolTip(QStringLiteral("快捷键：F4"));
+    received->setToolTip(receivedLabel->toolTip());
+    bottom->addWidget(receivedLabel, 1, 0);
     bottom->addWidget(receivedCombo, 1, 1);
     bottom->addWidget(label("标签_找零", "找零：", change, central), 1, 2);
     bottom->addWidget(change, 1, 3);
@@ -211,6 +227,16 @@ void MainWindowUi::build(QMainWindow* window) {
     feedback->hide();
     clock = named(new QTimer(window), "时钟1");
     clock->setInterval(999);
+
+    // Tab follows the screen: top to bottom, each row left to right; the two big buttons that
+    // end a sale come last.
+    const QList<QWidget*> tabOrder = {
+        receiptNumber,  time,          editTime,      nameCombo,      quantity,      price,
+        discountSwitch, discountCombo, deleteButton,  modifyButton,   addButton,     saleList,
+        paymentSwitch,  paymentCombo,  paymentButton, phoneSwitch,    phoneCombo,    setCustomerButton,
+        customerSwitch, customerCombo, cashierCombo,  saveOnlyButton, receivedCombo, change,
+        previewButton,  printButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(top);

@@ -29,6 +29,10 @@ NumberFormatDialog::NumberFormatDialog(Database& db, Prompter& prompter, Clock& 
     datePrefix_ = new QLineEdit(this);
     datePrefix_->setObjectName(QStringLiteral("编辑框2"));
     datePrefix_->setReadOnly(true);
+    datePrefix_->setFocusPolicy(Qt::ClickFocus);
+    // Each box is named after the switch in front of it.
+    customPrefix_->setAccessibleName(customBox_->text());
+    datePrefix_->setAccessibleName(dateBox_->text());
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("按钮1"));
     ok->setAutoDefault(false);

@@ -59,6 +59,18 @@ void PaymentPanel::settleChange() {
     if (changeDelay_->isActive()) computeChange();
 }
 
+void PaymentPanel::clearPayment() {
+    changeDelay_->stop();
+    ui_.received->clear();
+    ui_.change->clear();
+}
+
+QString PaymentPanel::shortfall() const {
+    const double missing =
+        round2(numberOf(lines_.sumSaleColumn(SaleLines::Discounted)) - numberOf(ui_.received->text()));
+    return missing > 0 ? formatMoneyText(numberText(missing)) : QString();
+}
+
 void PaymentPanel::discountSwitched(bool on) {
     ui_.discountCombo->setEnabled(on);
     if (on) ui_.discountCombo->setCurrentIndex(0);
@@ -89,6 +101,8 @@ void PaymentPanel::quickAmountWheel(int direction) {
 
 void PaymentPanel::timeEditingSwitched(bool on) {
     ui_.time->setReadOnly(!on);
+    // Only a time that can be changed is a stop for the Tab key.
+    ui_.time->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
     if (on) {
         ui_.clock->stop();
     } else {

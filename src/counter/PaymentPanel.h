@@ -22,6 +22,10 @@ public:
     // Computes a change still waiting for the cashier's typing to settle, so printing and
     // saving never use a stale one.
     void settleChange();
+    // After a sale went out: the next customer's amount starts empty.
+    void clearPayment();
+    // What the amount received lacks of the discounted total, as money text; empty when it is enough.
+    QString shortfall() const;
 
 private:
     void discountSwitched(bool on);

@@ -8,7 +8,6 @@
 #include "counter/MainWindowUi.h"
 #include "platform/Prompter.h"
 #include "store/Database.h"
-#include "store/NumberRules.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/WheelNotches.h"
 
@@ -87,7 +86,7 @@ void ProductTypeAhead::fillProductCombo() {
     QList<QVariant> prices;
     for (; !rows.isPastLast(); rows.next()) {
         names << rows.text(QStringLiteral("名称"));
-        prices << QVariant(wholeNumberOf(rows.text(QStringLiteral("单价"))));
+        prices << QVariant(rows.text(QStringLiteral("单价")));
     }
     ui_.nameCombo->replaceItems(names, prices);
 }
@@ -96,7 +95,7 @@ void ProductTypeAhead::suggestionSelected(int index) {
     if (index < 0) return;
     suggestionPicked_ = true;
     ui_.name->setText(ui_.nameCombo->itemText(index));
-    ui_.price->setText(numberText(static_cast<double>(ui_.nameCombo->itemData(index).toLongLong())));
+    ui_.price->setText(ui_.nameCombo->itemData(index).toString());
 }
 
 void ProductTypeAhead::wheelOverName(int direction) {
@@ -106,5 +105,5 @@ void ProductTypeAhead::wheelOverName(int direction) {
     suggestionIndex_ = std::clamp(suggestionIndex_, 1, count);
     const int item = suggestionIndex_ - 1;
     ui_.name->setText(ui_.nameCombo->itemText(item));
-    ui_.price->setText(numberText(static_cast<double>(ui_.nameCombo->itemData(item).toLongLong())));
+    ui_.price->setText(ui_.nameCombo->itemData(item).toString());
 }

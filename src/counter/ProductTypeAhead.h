@@ -17,7 +17,7 @@ public:
 
     // Finds the last product whose name begins with the box text; false when the query failed.
     bool lookupProduct();
-    // The suggestion list, filled from 商品名称: text 名称, value the whole part of 单价.
+    // The suggestion list, filled from 商品名称: text 名称, value 单价 as stored (12.50, never 12).
     void fillProductCombo();
 
     const QString& lastFoundName() const { return lastFoundName_; }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTreeView>
 
 #include "counter/MainWindowUi.h"
@@ -45,6 +46,16 @@ SaleLines::SaleLines(Database& db, Prompter& prompter, const MainWindowUi& ui, P
     connect(ui_.modifyButton, &QPushButton::clicked, this, &SaleLines::modifySaleLine);
     connect(ui_.deleteButton, &QPushButton::clicked, this, &SaleLines::deleteSaleLines);
     connect(ui_.saleList, &QTreeView::clicked, this, &SaleLines::rowClicked);
+    // A row reached with the arrow keys is chosen as a clicked one is.
+    connect(ui_.saleList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty()) rowClicked(ui_.saleList->selectionModel()->currentIndex());
+            });
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, ui_.saleList);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (ui_.saleList->selectionModel()->hasSelection()) deleteSaleLines();
+    });
     connect(new WheelNotches(ui_.price), &WheelNotches::notch, this, &SaleLines::stepPrice);
     connect(new WheelNotches(ui_.quantity), &WheelNotches::notch, this, &SaleLines::stepQuantity);
 }
@@ -75,6 +86,14 @@ void SaleLines::addSaleLine() {
     if (price.isEmpty())
         return prompter_.tell(owner, QStringLiteral("价格不能为空！"), MessageIcon::Error, title);
     if (nameTooLong(name)) return;
+    // A name the shop does not know leaves the price at 0.00; a line for nothing is rarely meant.
+    if (numberOf(price) == 0 &&
+        !prompter_.confirm(owner, QStringLiteral("“%1”的单价为 0.00，仍然添加吗？").arg(name),
+                           MessageIcon::Question, title, DefaultButton::Negative)) {
+        ui_.price->setFocus();
+        ui_.price->selectAll();
+        return;
+    }
 
     // Until a product has been found, picked or stored in this run, a new name is remembered.
     if (typeAhead_.lastFoundName().isEmpty() && !typeAhead_.suggestionPicked()) {
@@ -92,6 +111,8 @@ void SaleLines::addSaleLine() {
     resetEntry();
     refreshSaleTotals();
     scrollToLastLine();
+    // The next product is typed or scanned straight into the name box.
+    ui_.name->setFocus();
 }
 
 void SaleLines::modifySaleLine() {
@@ -116,6 +137,7 @@ void SaleLines::modifySaleLine() {
     }
     resetEntry();
     refreshSaleTotals();
+    ui_.name->setFocus();
 }
 
 void SaleLines::deleteSaleLines() {

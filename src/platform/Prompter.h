@@ -7,6 +7,8 @@ class QWidget;
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo, OkCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
+// The button Enter presses. A question whose Yes destroys or loses something defaults to No.
+enum class DefaultButton { Affirmative, Negative };
 
 // One message box as the user sees it. A box without a title of its own reads "信息：".
 struct Message {
@@ -14,6 +16,7 @@ struct Message {
     QString title = QStringLiteral("信息：");
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    DefaultButton defaultButton = DefaultButton::Affirmative;
 };
 
 struct FileDialogRequest {
@@ -28,7 +31,7 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // Shows a modal box and returns the button pressed; the first button is the default.
+    // Shows a modal box and returns the button pressed.
     virtual MessageAnswer ask(QWidget* owner, const Message& message) = 0;
     // An empty text means the user cancelled.
     virtual QString openFileName(QWidget* owner, const FileDialogRequest& request) = 0;
@@ -39,7 +42,9 @@ public:
         ask(owner, Message{text, title, icon, MessageButtons::Ok});
     }
     bool confirm(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::None,
-                 const QString& title = QStringLiteral("信息：")) {
-        return ask(owner, Message{text, title, icon, MessageButtons::YesNo}) == MessageAnswer::Yes;
+                 const QString& title = QStringLiteral("信息："),
+                 DefaultButton defaultButton = DefaultButton::Affirmative) {
+        return ask(owner, Message{text, title, icon, MessageButtons::YesNo, defaultButton}) ==
+               MessageAnswer::Yes;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -26,15 +27,17 @@ QString startPath(const FileDialogRequest& request) {
 
 MessageAnswer SystemPrompter::ask(QWidget* owner, const Message& message) {
     QMessageBox box(boxIcon(message.icon), message.title, message.text, QMessageBox::NoButton, owner);
-    // The first button is the default, so Enter answers Yes or OK.
+    const bool negative = message.defaultButton == DefaultButton::Negative;
     if (message.buttons == MessageButtons::YesNo) {
-        box.setDefaultButton(box.addButton(QMessageBox::Yes));
-        box.addButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
+        QPushButton* yes = box.addButton(QMessageBox::Yes);
+        QPushButton* no = box.addButton(QMessageBox::No);
+        box.setDefaultButton(negative ? no : yes);
+        box.setEscapeButton(no);
     } else if (message.buttons == MessageButtons::OkCancel) {
-        box.setDefaultButton(box.addButton(QMessageBox::Ok));
-        box.addButton(QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(negative ? cancel : ok);
+        box.setEscapeButton(cancel);
     } else {
         box.setDefaultButton(box.addButton(QMessageBox::Ok));
     }

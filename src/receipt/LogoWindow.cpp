@@ -123,25 +123,25 @@ void LogoWindow::showPicture() {
 
 void LogoWindow::changeLogo() {
     const QString path = prompter_.openFileName(this, {QString(), QString(), QStringLiteral("*.* (*)"), QString()});
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            prompter_.tell(this, QStringLiteral("无法读取所选文件！"), MessageIcon::Error);
-            return;
-        }
-        if (file.size() > largestPicture) {
-            prompter_.tell(this, QStringLiteral("图片文件太大（超过 64 MB），请选择较小的图片。"), MessageIcon::Error);
-            return;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            prompter_.tell(this, QStringLiteral("无法读取所选文件！"), MessageIcon::Error);
-            return;
-        }
-        picture_ = bytes;
-        showPicture();
+    // Cancelled: the logo stays as it was and there is nothing to report.
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter_.tell(this, QStringLiteral("无法读取所选文件！"), MessageIcon::Error);
+        return;
     }
-    // What the box shows is stored, chosen anew or not.
+    if (file.size() > largestPicture) {
+        prompter_.tell(this, QStringLiteral("图片文件太大（超过 64 MB），请选择较小的图片。"),
+                       MessageIcon::Error);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        prompter_.tell(this, QStringLiteral("无法读取所选文件！"), MessageIcon::Error);
+        return;
+    }
+    picture_ = bytes;
+    showPicture();
     if (writeConfigValue(db_, QStringLiteral("logo"), picture_))
         prompter_.tell(this, QStringLiteral("数据添加成功！"), MessageIcon::Information);
     else

@@ -30,7 +30,7 @@ void LegacyDataImport::start() {
     Prompter& prompter = platform_.prompter();
     if (!prompter.confirm(owner_,
                           QStringLiteral("导入旧版数据将替换现有的全部数据，现有数据会先备份。是否继续？"),
-                          MessageIcon::None, QStringLiteral("提示")))
+                          MessageIcon::None, QStringLiteral("提示"), DefaultButton::Negative))
         return;
 
     FileDialogRequest source;
@@ -44,12 +44,11 @@ void LegacyDataImport::start() {
     backup.filter = QStringLiteral("*.mdb (*)");
     backup.proposedName = shortDateText(platform_.clock().now().date()) + QStringLiteral("查询结果.mdb");
     const QString chosen = prompter.saveFileName(owner_, backup);
+    // Cancelled, or an existing file kept: no import, and nothing failed.
+    if (chosen.isEmpty()) return;
     backupPath_ = chosen;
-    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty()) backupPath_ += QStringLiteral(".mdb");
-    if (chosen.isEmpty() || !mayReplace(prompter, owner_, chosen, backupPath_)) {
-        prompter.tell(owner_, QStringLiteral("保存失败！"));
-        return;
-    }
+    if (QFileInfo(chosen).suffix().isEmpty()) backupPath_ += QStringLiteral(".mdb");
+    if (!mayReplace(prompter, owner_, chosen, backupPath_)) return;
     // The backup would otherwise replace the very file being imported.
     if (QFileInfo(backupPath_).absoluteFilePath() == QFileInfo(accessPath).absoluteFilePath()) {
         prompter.tell(owner_, QStringLiteral("备份文件不能覆盖要导入的旧版数据库，请另选备份文件名。"));

@@ -21,13 +21,11 @@ void exportListToSpreadsheet(Platform& platform, QWidget* owner, const ReportLis
     request.filter = QStringLiteral("*.xls (*.xls)");
     request.proposedName = shortDateText(platform.clock().now().date()) + QStringLiteral("查询结果.xls");
     const QString chosen = prompter.saveFileName(owner, request);
+    // A cancelled dialog, or a file the user would rather keep: nothing written, nothing to say.
+    if (chosen.isEmpty()) return;
     QString path = chosen;
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xls");
-    if (path.isEmpty() || !mayReplace(prompter, owner, chosen, path)) {
-        prompter.tell(owner, QStringLiteral("保存失败！"));
-        return;
-    }
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) path += QStringLiteral(".xls");
+    if (!mayReplace(prompter, owner, chosen, path)) return;
 
     QStringList titles;
     for (int column = 0; column < list.columnCount(); ++column)

@@ -22,7 +22,10 @@ namespace {
 QCheckBox* switchFor(const char* name, const char* text, QWidget* control, QWidget* parent) {
     auto* box = named(new QCheckBox(QString::fromUtf8(text), parent), name);
     control->setEnabled(false);
-    control->setAccessibleName(box->text());
+    if (auto* dropDown = qobject_cast<DropDownEdit*>(control))
+        dropDown->setFieldName(box->text());
+    else
+        control->setAccessibleName(box->text());
     QObject::connect(box, &QCheckBox::toggled, control, &QWidget::setEnabled);
     return box;
 }
@@ -48,6 +51,8 @@ QueryDialog::QueryDialog(Platform& platform, Database& db, SalesRecordsWindow& r
     }
     // The range always applies; the box only unlocks the dates for changing.
     useTime_ = named(new QCheckBox(QStringLiteral("时间："), this), "选择框_时间");
+    from_->setAccessibleName(QStringLiteral("开始日期"));
+    to_->setAccessibleName(QStringLiteral("结束日期"));
     for (QDateEdit* date : {from_, to_}) {
         date->setEnabled(false);
         connect(useTime_, &QCheckBox::toggled, date, &QWidget::setEnabled);

@@ -57,6 +57,7 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
     discount_->setObjectName(QStringLiteral("编辑框_折扣"));
     discount_->setText(QStringLiteral("10"));
     discountCombo_->setEnabled(false);
+    discountCombo_->setFieldName(discountSwitch_->text());
     note_ = named(new QPlainTextEdit(this), "编辑框_备注");
     note_->setFixedHeight(60);
 
@@ -194,7 +195,9 @@ void SaleDetailsWindow::deleteDetailLine() {
         prompter.tell(this, QStringLiteral("请选择要删除的行！"), MessageIcon::None, QStringLiteral("提示："));
         return;
     }
-    if (!prompter.confirm(this, QStringLiteral("确定删除该行吗？"))) return;
+    if (!prompter.confirm(this, QStringLiteral("确定删除该行吗？"), MessageIcon::None,
+                          QStringLiteral("信息："), DefaultButton::Negative))
+        return;
     if (!SaleDetailStore(db_, recordId_).remove(rows_->rowId(row))) {
         prompter.tell(this, QStringLiteral("数据删除失败"));
         return;

@@ -198,7 +198,9 @@ void SalesRecordsWindow::deleteSaleRecord() {
         prompter.tell(this, QStringLiteral("请选择要删除的行！"), MessageIcon::None, QStringLiteral("提示："));
         return;
     }
-    if (!prompter.confirm(this, QStringLiteral("确定删除该销售记录吗？"))) return;
+    if (!prompter.confirm(this, QStringLiteral("确定删除该销售记录吗？"), MessageIcon::None,
+                          QStringLiteral("信息："), DefaultButton::Negative))
+        return;
     const int row = selected.first().row();
     // Its lines go with it through the table's cascade.
     if (!db_.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {rows_->rowId(row)})) {
@@ -219,19 +221,19 @@ void SalesRecordsWindow::openQuery() {
 
 void SalesRecordsWindow::initialiseData() {
     Prompter& prompter = platform_.prompter();
-    if (!prompter.confirm(this, QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageIcon::None, QStringLiteral("提示")))
+    if (!prompter.confirm(this, QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageIcon::None,
+                          QStringLiteral("提示"), DefaultButton::Negative))
         return;
     FileDialogRequest request;
     request.caption = QStringLiteral("备份数据");
     request.filter = QStringLiteral("*.mdb (*)");
     request.proposedName = shortDateText(platform_.clock().now().date()) + QStringLiteral("查询结果.mdb");
     const QString chosen = prompter.saveFileName(this, request);
+    // Cancelled, or an existing file kept: nothing happens and nothing needs saying.
+    if (chosen.isEmpty()) return;
     QString backup = chosen;
-    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty()) backup += QStringLiteral(".mdb");
-    if (chosen.isEmpty() || !mayReplace(prompter, this, chosen, backup)) {
-        prompter.tell(this, QStringLiteral("保存失败！"));
-        return;
-    }
+    if (QFileInfo(chosen).suffix().isEmpty()) backup += QStringLiteral(".mdb");
+    if (!mayReplace(prompter, this, chosen, backup)) return;
     switch (DataInitialiser(db_).run(backup)) {
         case DataInitialiser::Result::BackupFailed:
             prompter.tell(this, QStringLiteral("初始化错误！"));

@@ -11,5 +11,5 @@ bool mayReplace(Prompter& prompter, QWidget* owner, const QString& chosen, const
     if (!target.exists() && !target.isSymLink()) return true;
     return prompter.confirm(owner,
                             QStringLiteral("“%1”已存在，是否替换？").arg(QDir::toNativeSeparators(completed)),
-                            MessageIcon::Question, QStringLiteral("提示："));
+                            MessageIcon::Question, QStringLiteral("提示："), DefaultButton::Negative);
 }

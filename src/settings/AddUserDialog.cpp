@@ -23,7 +23,8 @@ AddUserDialog::AddUserDialog(Database& db, Prompter& prompter, QWidget* parent)
     confirmation_ = form.confirmation;
     permission_ = form.permission;
     permission_->addItems({UserAccounts::administrator(), UserAccounts::ordinaryUser()});
-    permission_->setCurrentText(UserAccounts::administrator());
+    // The lesser permission unless an administrator is really meant.
+    permission_->setCurrentText(UserAccounts::ordinaryUser());
     QPushButton* addButton = form.action;
     QPushButton* closeButton = form.close;
 

@@ -25,6 +25,7 @@ ModifyUserDialog::ModifyUserDialog(Database& db, Prompter& prompter, qint64 user
     permission_ = form.permission;
     name_->setText(name);
     name_->setReadOnly(true);
+    name_->setFocusPolicy(Qt::ClickFocus);
     name_->setAlignment(Qt::AlignCenter);
     for (QLineEdit* box : {password_, confirmation_}) box->setPlaceholderText(QStringLiteral("不修改密码请留空"));
     permission_->addItems({UserAccounts::administrator(), UserAccounts::ordinaryUser(), QString()});

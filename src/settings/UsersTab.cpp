@@ -114,7 +114,7 @@ void UsersTab::deleteUser() {
         return;
     }
     if (!prompter_.confirm(window(), QStringLiteral("真的要删除用户 ") + name + QStringLiteral(" 吗？"),
-                           MessageIcon::None, QStringLiteral("注意")))
+                           MessageIcon::None, QStringLiteral("注意"), DefaultButton::Negative))
         return;
     switch (accounts.remove(id)) {
         case UserAccounts::Result::Done:

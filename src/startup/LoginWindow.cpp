@@ -36,6 +36,7 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, QWidget* parent)
     passwordLabel->setObjectName(QStringLiteral("标签_密码"));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("编辑框_密码"));
+    password_->setEchoMode(QLineEdit::Password);
     passwordLabel->setBuddy(password_);
 
     directLogin_ = new QCheckBox(QStringLiteral("下次直接登录"), this);

@@ -24,6 +24,11 @@ void DropDownEdit::replaceItems(const QStringList& texts, const QList<QVariant>&
     }
 }
 
+void DropDownEdit::setFieldName(const QString& text) {
+    setAccessibleName(text);
+    if (QLineEdit* edit = lineEdit()) edit->setAccessibleName(text);
+}
+
 void DropDownEdit::showPopup() {
     emit aboutToDropDown();
     QComboBox::showPopup();

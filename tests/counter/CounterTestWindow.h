@@ -78,6 +78,17 @@ struct CounterTestWindow {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    // The keyboard is in the named box (a drop-down's edit box counts as the drop-down).
+    bool hasFocus(const char* name) const {
+        QWidget* box = find<QWidget>(name);
+        QWidget* focus = QApplication::focusWidget();
+        return box && focus &&
+               (focus == box ||
+                (qobject_cast<QComboBox*>(box->parentWidget()) && focus == box->parentWidget()));
+    }
+    // Keys as a scanner or a cashier sends them: to whatever has the focus.
+    static void typeIntoFocus(const QString& text) { typeText(QApplication::focusWidget(), text); }
+    static void keyIntoFocus(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
     // Wheel notches over a control: positive away from the user.
     static void wheel(QWidget* widget, int notches) {

@@ -21,6 +21,14 @@ private slots:
     void emptyEntries_data();
     void emptyEntries();
     void newProductIsRememberedOnce();
+    void zeroPriceLineIsAskedFor_data();
+    void zeroPriceLineIsAskedFor();
+    void nextProductGoesIntoTheNameBox_data();
+    void nextProductGoesIntoTheNameBox();
+    void enterInTheAmountReceivedSettlesTheChange();
+    void amountReceivedHasAKeyOfItsOwn();
+    void arrowKeysChooseALineAndDeleteRemovesIt();
+    void tabFollowsTheScreen();
     void tooLongNameIsRefused();
     void deletingRenumbersAndTotals();
     void wheelSteppers_data();
@@ -233,6 +241,174 @@ void SaleLinesTest::newProductIsRememberedOnce() {
     QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 商品名称")), QStringLiteral("5"));
 }
 
+void SaleLinesTest::zeroPriceLineIsAskedFor_data() {
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::newRow("No: nothing added") << MessageAnswer::No;
+    QTest::newRow("Yes: a line for nothing") << MessageAnswer::Yes;
+}
+
+void SaleLinesTest::zeroPriceLineIsAskedFor() {
+    QFETCH(MessageAnswer, answer);
+    QLineEdit* name = c_->find("编辑框_名称");
+    name->setFocus();
+    typeText(name, QStringLiteral("无此商品"));
+    QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("0.00"));
+    c_->platform.prompts.expect(QStringLiteral("“无此商品”的单价为 0.00，仍然添加吗？"), answer);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(c_->platform.prompts.shown().size(), 1);
+    const Message asked = c_->platform.prompts.shown().last().message;
+    QCOMPARE(asked.buttons, MessageButtons::YesNo);
+    QCOMPARE(asked.defaultButton, DefaultButton::Negative);
+    const QString products = c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 商品名称"));
+    if (answer == MessageAnswer::Yes) {
+        QCOMPARE(c_->row(0), (QStringList{"1", "无此商品", "1", "0.00", "0.00", "0.00"}));
+        QCOMPARE(products, QStringLiteral("5"));
+    } else {
+        // The entry stays, the cursor in the price; the product is not learnt at 0.00.
+        QCOMPARE(c_->rows(), 0);
+        QCOMPARE(name->text(), QStringLiteral("无此商品"));
+        QVERIFY(c_->hasFocus("编辑框_单价"));
+        QCOMPARE(products, QStringLiteral("4"));
+    }
+}
+
+void SaleLinesTest::nextProductGoesIntoTheNameBox_data() {
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<QStringList>("line");
+    QTest::newRow("quantity, Enter") << "编辑框_数量"
+                                     << "3" << false
+                                     << QStringList{"1", "打印机", "3", "80.00", "240.00", "240.00"};
+    QTest::newRow("price, Enter") << "编辑框_单价"
+                                  << "75" << false
+                                  << QStringList{"1", "打印机", "1", "75.00", "75.00", "75.00"};
+    QTest::newRow("quantity, 添加") << "编辑框_数量"
+                                    << "2" << true
+                                    << QStringList{"1", "打印机", "2", "80.00", "160.00", "160.00"};
+}
+
+void SaleLinesTest::nextProductGoesIntoTheNameBox() {
+    QFETCH(QString, edited);
+    QFETCH(QString, value);
+    QFETCH(bool, byButton);
+    QFETCH(QStringList, line);
+    c_->find("编辑框_名称")->setFocus();
+    CounterTestWindow::typeIntoFocus(QStringLiteral("dyj"));
+    c_->retype(edited.toUtf8().constData(), value);
+    if (byButton)
+        c_->click("按钮_添加商品");
+    else
+        CounterTestWindow::keyIntoFocus(Qt::Key_Return);
+    QCOMPARE(c_->row(0), line);
+    QVERIFY(c_->hasFocus("编辑框_名称"));
+    // A scanner's burst goes wherever the focus is, and ends in Enter.
+    CounterTestWindow::typeIntoFocus(QStringLiteral("mkf"));
+    CounterTestWindow::keyIntoFocus(Qt::Key_Return);
+    QCOMPARE(c_->rows(), 2);
+    QCOMPARE(c_->row(1), (QStringList{"2", "麦克风", "1", "10.00", "10.00", "10.00"}));
+    QVERIFY(c_->hasFocus("编辑框_名称"));
+}
+
+void SaleLinesTest::enterInTheAmountReceivedSettlesTheChange() {
+    c_->addLine(QStringLiteral("dyj-打印机"), QStringLiteral("2"), QStringLiteral("80"));
+    c_->retype("编辑框_实收", QStringLiteral("200"));
+    QCOMPARE(c_->text("编辑框_找零"), QStringLiteral("0.00"));
+    CounterTestWindow::keyIntoFocus(Qt::Key_Return);
+    QCOMPARE(c_->text("编辑框_找零"), QStringLiteral("40.00"));
+    QCOMPARE(c_->rows(), 1);
+    QVERIFY(c_->hasFocus("编辑框_实收"));
+}
+
+void SaleLinesTest::amountReceivedHasAKeyOfItsOwn() {
+    c_->addLine(QStringLiteral("dyj-打印机"), QStringLiteral("1"), QStringLiteral("80"));
+    QVERIFY(c_->hasFocus("编辑框_名称"));
+    QVERIFY(c_->find<QLabel>("标签_实收")->toolTip().contains(QStringLiteral("F4")));
+    CounterTestWindow::keyIntoFocus(Qt::Key_F4);
+    QVERIFY(c_->hasFocus("编辑框_实收"));
+    // The amount is selected, so the one typed replaces it.
+    CounterTestWindow::typeIntoFocus(QStringLiteral("100"));
+    CounterTestWindow::keyIntoFocus(Qt::Key_Return);
+    QCOMPARE(c_->text("编辑框_实收"), QStringLiteral("100"));
+    QCOMPARE(c_->text("编辑框_找零"), QStringLiteral("20.00"));
+}
+
+void SaleLinesTest::arrowKeysChooseALineAndDeleteRemovesIt() {
+    c_->addLine(QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
+    c_->addLine(QStringLiteral("乙"), QStringLiteral("2"), QStringLiteral("2"));
+    c_->addLine(QStringLiteral("丙"), QStringLiteral("3"), QStringLiteral("3"));
+    // Tabbed into, the list has a current row but nothing chosen; the arrows choose.
+    QTreeView* list = c_->list();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    const int chosen = list->currentIndex().row();
+    QCOMPARE(chosen, 0);
+    QVERIFY(list->selectionModel()->isRowSelected(chosen, QModelIndex()));
+    QVERIFY(c_->find<QPushButton>("按钮_删除")->isEnabled());
+    QVERIFY(c_->find<QPushButton>("按钮_修改")->isEnabled());
+    QCOMPARE(c_->text("编辑框_名称"), QStringLiteral("甲"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(c_->text("编辑框_名称"), QStringLiteral("乙"));
+    QCOMPARE(c_->text("编辑框_数量"), QStringLiteral("2"));
+    QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("2.00"));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(c_->rows(), 2);
+    QCOMPARE(c_->row(0).mid(0, 2), (QStringList{"1", "甲"}));
+    QCOMPARE(c_->row(1).mid(0, 2), (QStringList{"2", "丙"}));
+    QCOMPARE(c_->label("标签_总量"), QStringLiteral("4"));
+    // With nothing chosen the key does nothing, not even clear the entry.
+    c_->retype("编辑框_名称", QStringLiteral("丁"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(c_->rows(), 2);
+    QCOMPARE(c_->text("编辑框_名称"), QStringLiteral("丁"));
+}
+
+namespace {
+
+QRect onWindow(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// `next` comes after `previous` when read top to bottom, each row left to right. Two controls
+// share a row when either one's middle lies within the other's height.
+bool readsAfter(const QWidget* previous, const QWidget* next) {
+    const QRect a = onWindow(previous);
+    const QRect b = onWindow(next);
+    const bool sameRow = (b.center().y() >= a.top() && b.center().y() <= a.bottom()) ||
+                         (a.center().y() >= b.top() && a.center().y() <= b.bottom());
+    return sameRow ? b.left() > a.left() : b.center().y() > a.center().y();
+}
+
+}  // namespace
+
+void SaleLinesTest::tabFollowsTheScreen() {
+    const auto walk = [this] {
+        c_->find("编辑框_单号")->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops;
+        while (!stops.contains(QApplication::focusWidget()) && stops.size() < 100) {
+            stops << QApplication::focusWidget();
+            CounterTestWindow::keyIntoFocus(Qt::Key_Tab);
+        }
+        return stops;
+    };
+    const QList<QWidget*> stops = walk();
+    QStringList names;
+    for (QWidget* stop : stops) names << stop->objectName();
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QVERIFY2(readsAfter(stops[i - 1], stops[i]), qPrintable(names.join(QLatin1Char(' '))));
+    for (const char* readOnly : {"编辑框_店名", "编辑框_时间", "编辑框_备注"})
+        QVERIFY2(!stops.contains(c_->find<QWidget>(readOnly)), readOnly);
+    for (const char* field : {"组合框_名称", "编辑框_数量", "编辑框_单价", "组合框_实收", "编辑框_找零",
+                              "组合框_收银员", "按钮_添加商品", "超级列表框1", "按钮_打印小票"})
+        QVERIFY2(stops.contains(c_->find<QWidget>(field)), field);
+
+    // A time that may be changed is a stop again, right after the receipt number.
+    QTest::mouseClick(c_->find<QCheckBox>("选择框_修改时间"), Qt::LeftButton);
+    QCOMPARE(walk().value(1), c_->find<QWidget>("编辑框_时间"));
+}
+
 void SaleLinesTest::tooLongNameIsRefused() {
     c_->platform.prompts.expect(QStringLiteral("添加失败！"));
     c_->addLine(QString(60, QChar(0x8336)), QStringLiteral("1"), QStringLiteral("1"));
@@ -300,19 +476,20 @@ void SaleLinesTest::suggestionsAndNameWheel() {
     combo->showPopup();
     QCOMPARE(combo->count(), 5);
     QCOMPARE(combo->itemText(4), QStringLiteral("打印纸"));
-    QCOMPARE(combo->itemData(4).toLongLong(), qint64(12));
+    QCOMPARE(combo->itemData(4).toString(), QStringLiteral("12.50"));
     QAbstractItemView* popup = combo->view();
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
                       popup->visualRect(popup->model()->index(4, 0)).center());
     QCOMPARE(c_->text("编辑框_名称"), QStringLiteral("打印纸"));
-    QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("12"));
+    // The price as stored, cents and all.
+    QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("12.50"));
 
     QLineEdit* name = c_->find("编辑框_名称");
     CounterTestWindow::wheel(name, -1);
     QCOMPARE(name->text(), QStringLiteral("dyj-打印机"));
     CounterTestWindow::wheel(name, -1);
     QCOMPARE(name->text(), QStringLiteral("xsq-显示器"));
-    QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("300"));
+    QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("300.00"));
     CounterTestWindow::wheel(name, 1);
     CounterTestWindow::wheel(name, 1);
     QCOMPARE(name->text(), QStringLiteral("dyj-打印机"));

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include "CounterTestWindow.h"
 #include "counter/NumberFormatDialog.h"
@@ -21,6 +22,8 @@ private slots:
     void failedSaveStoresNothing_data();
     void failedSaveStoresNothing();
     void nothingToSave();
+    void shortfallIsAskedFor_data();
+    void shortfallIsAskedFor();
     void notKeepingRecordsStillClearsAndAdvances();
     void dialogChoosesTheFormat_data();
     void dialogChoosesTheFormat();
@@ -66,7 +69,10 @@ void SaveSaleTest::keyboardOnlySaleIsStored() {
     QCOMPARE(c_->label("标签_总量"), QString());
     QCOMPARE(c_->label("标签_总金额"), QString());
     QCOMPARE(c_->text("编辑框_单号"), QStringLiteral("0000000000003"));
-    QCOMPARE(c_->text("编辑框_实收"), QStringLiteral("200"));
+    // Ready for the next customer: no old amounts, the cursor in the name box.
+    QCOMPARE(c_->text("编辑框_实收"), QString());
+    QCOMPARE(c_->text("编辑框_找零"), QString());
+    QVERIFY(c_->hasFocus("编辑框_名称"));
 }
 
 void SaveSaleTest::twoLinesWithANote() {
@@ -188,6 +194,70 @@ void SaveSaleTest::nothingToSave() {
     c_->click("按钮_仅保存小票");
     QCOMPARE(c_->rows(), 1);
     QCOMPARE(count("销售记录"), QStringLiteral("1"));
+}
+
+void SaveSaleTest::shortfallIsAskedFor_data() {
+    QTest::addColumn<QString>("how");  // a button, or the F5 key
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<MessageAnswer>("answer");  // Ok: enough received, nothing asked
+    QTest::newRow("save only, short, No") << "按钮_仅保存小票"
+                                          << "26" << MessageAnswer::No;
+    QTest::newRow("save only, short, Yes") << "按钮_仅保存小票"
+                                           << "26" << MessageAnswer::Yes;
+    QTest::newRow("print, short, No") << "按钮_打印小票"
+                                      << "26" << MessageAnswer::No;
+    QTest::newRow("F5, short, Yes") << "F5"
+                                    << "26" << MessageAnswer::Yes;
+    QTest::newRow("print, the discounted total") << "按钮_打印小票"
+                                                 << "28.5" << MessageAnswer::Ok;
+}
+
+void SaveSaleTest::shortfallIsAskedFor() {
+    QFETCH(QString, how);
+    QFETCH(QString, received);
+    QFETCH(MessageAnswer, answer);
+    QTemporaryDir out;
+    FakePrinting& printers = c_->platform.printers;
+    printers.printers = QStringList{QStringLiteral("前台小票机")};
+    printers.defaultName = printers.printers.first();
+    printers.outputDirectory = out.path();
+    QVERIFY(c_->dir->exec(QStringLiteral("UPDATE 配置文件 SET 折扣 = '真'")));
+    QVERIFY(c_->open());
+    auto* rates = c_->find<QComboBox>("组合框_折扣");
+    rates->setCurrentIndex(rates->findText(QStringLiteral("9.5")));
+    c_->addLine(QStringLiteral("笔"), QStringLiteral("3"), QStringLiteral("10"));
+    c_->retype("编辑框_实收", received);
+    if (answer != MessageAnswer::Ok)
+        c_->platform.prompts.expect(QStringLiteral("实收金额不足，还差 2.50 元，仍然保存吗？"), answer);
+    if (how == QStringLiteral("F5"))
+        CounterTestWindow::keyIntoFocus(Qt::Key_F5);
+    else
+        c_->click(how.toUtf8().constData());
+    if (answer != MessageAnswer::Ok) {
+        QCOMPARE(c_->platform.prompts.shown().size(), 1);
+        const Message asked = c_->platform.prompts.shown().last().message;
+        QCOMPARE(asked.buttons, MessageButtons::YesNo);
+        QCOMPARE(asked.defaultButton, DefaultButton::Negative);
+    }
+    const bool printing = how != QStringLiteral("按钮_仅保存小票");
+    if (answer == MessageAnswer::No) {
+        // Nothing printed or stored; the sale and the amount wait for the cashier.
+        QCOMPARE(count("销售记录"), QStringLiteral("1"));
+        QVERIFY(printers.jobs.isEmpty());
+        QCOMPARE(c_->rows(), 1);
+        QCOMPARE(c_->text("编辑框_实收"), received);
+        QCOMPARE(c_->text("编辑框_找零"), QStringLiteral("-2.50"));
+        QVERIFY(c_->hasFocus("编辑框_实收"));
+    } else {
+        QCOMPARE(count("销售记录"), QStringLiteral("2"));
+        QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT 折后 FROM 销售详情 WHERE 关联 = 402")),
+                 QStringLiteral("28.50"));
+        QCOMPARE(printers.jobs.size(), printing ? 1 : 0);
+        QCOMPARE(c_->rows(), 0);
+        QCOMPARE(c_->text("编辑框_实收"), QString());
+        QCOMPARE(c_->text("编辑框_找零"), QString());
+        QVERIFY(c_->hasFocus("编辑框_名称"));
+    }
 }
 
 void SaveSaleTest::notKeepingRecordsStillClearsAndAdvances() {

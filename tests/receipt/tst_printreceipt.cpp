@@ -24,6 +24,7 @@ private slots:
     void noReceiptAsksWhetherToSave_data();
     void noReceiptAsksWhetherToSave();
     void printerChosenInTheDialog();
+    void pickedProductKeepsItsCents();
     void positionsOnPaper();
     void marginAndOffsetOnPaper();
     void separatorLinesAreDotted();
@@ -177,6 +178,23 @@ void PrintReceiptTest::printerChosenInTheDialog() {
     QCOMPARE(fake.dialogsShown, 1);
     QCOMPARE(fake.jobPrinters, QStringList{QStringLiteral("B")});
     QCOMPARE(storedSales(), QStringLiteral("1"));
+}
+
+void PrintReceiptTest::pickedProductKeepsItsCents() {
+    QVERIFY(c_->dir->exec(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES ('打印纸', '12.50')")));
+    QVERIFY(c_->open());
+    auto* offered = c_->find<QComboBox>("组合框_名称");
+    offered->showPopup();
+    QAbstractItemView* popup = offered->view();
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                      popup->visualRect(popup->model()->index(4, 0)).center());
+    c_->click("按钮_添加商品");
+    c_->click("按钮_打印小票");
+    QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT 单价 || '|' || 金额 FROM 销售详情 WHERE 关联 = 402")),
+             QStringLiteral("12.50|12.50"));
+    const QList<PdfWord> words = pdfWords(lastJob());
+    QCOMPARE(findWord(words, QStringLiteral("12.50")).page, 0);
+    QCOMPARE(findWord(words, QStringLiteral("12.00")).page, -1);
 }
 
 namespace {

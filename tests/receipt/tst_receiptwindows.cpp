@@ -188,8 +188,9 @@ void ReceiptWindowsTest::changeLogoStoresTheChosenFile() {
         out.write(file);
         out.close();
         c_->platform.prompts.expectOpenFile(path);
+        c_->platform.prompts.expect(QStringLiteral("数据添加成功！"));
     }
-    c_->platform.prompts.expect(QStringLiteral("数据添加成功！"));
+    // Cancelling the dialog says nothing at all.
     QTest::mouseClick(control<QPushButton>(w, QStringLiteral("按钮_更改logo")), Qt::LeftButton);
     QCOMPARE(storedLogo(), file.isNull() ? before : file);
     QCOMPARE(!control<QLabel>(w, QStringLiteral("图片框1"))->pixmap().isNull(), shown);

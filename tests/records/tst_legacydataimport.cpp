@@ -128,7 +128,7 @@ void LegacyDataImportTest::nothingChangesUntilTheImportIsWhole_data() {
     QTest::newRow("no old file chosen") << true << QByteArray() << "b.mdb"
                                         << "" << QStringList{};
     QTest::newRow("backup dialog cancelled") << true << f << ""
-                                             << "" << QStringList{QStringLiteral("保存失败！")};
+                                             << "" << QStringList{};
     QTest::newRow("backup over the old file")
         << true << f << "旧 收银 数据.mdb"
         << "" << QStringList{QStringLiteral("备份文件不能覆盖要导入的旧版数据库，请另选备份文件名。")};

@@ -467,8 +467,10 @@ void RecordsTest::exportWritesTheListAsShown() {
 void RecordsTest::exportRefusals() {
     SalesRecordsWindow* w = open();
     auto* exportButton = control<QPushButton>(w, QStringLiteral("按钮_导出表"));
-    platform_.prompts.expect(QStringLiteral("保存失败！"));
+    // Cancelling the save dialog is no failure: nothing written, nothing said.
     QTest::mouseClick(exportButton, Qt::LeftButton);
+    QCOMPARE(platform_.prompts.fileRequests().size(), 1);
+    QVERIFY(platform_.prompts.shown().isEmpty());
     platform_.prompts.expectSaveFile(dir_->file(QStringLiteral("no such folder/x.xls")));
     platform_.prompts.expect(QStringLiteral("保存失败！错误代码：01"));
     QTest::mouseClick(exportButton, Qt::LeftButton);
@@ -507,7 +509,8 @@ void RecordsTest::fileTheDialogDidNotNameIsReplacedOnlyWhenAsked() {
     if (backup) platform_.prompts.expect(QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageAnswer::Yes);
     platform_.prompts.expectSaveFile(dir_->file(typed));
     platform_.prompts.expect(QStringLiteral("“%1”已存在，是否替换？").arg(path), replace ? MessageAnswer::Yes : MessageAnswer::No);
-    platform_.prompts.expect(replace ? QStringLiteral("保存成功！\r\n保存在：") + path : QStringLiteral("保存失败！"));
+    // Keeping the file is the user's choice, not a failure: nothing more is said.
+    if (replace) platform_.prompts.expect(QStringLiteral("保存成功！\r\n保存在：") + path);
     QTest::mouseClick(control<QPushButton>(w, button), Qt::LeftButton);
     QVERIFY(db_->isOpen());
     QCOMPARE(dir_->scalar(QStringLiteral("SELECT count(*) FROM 销售记录")), QStringLiteral("6"));
@@ -538,6 +541,8 @@ void RecordsTest::initialisationBacksUpAndReplaces() {
     platform_.prompts.expect(QStringLiteral("初始化完成，并已备份！"));
     QTest::mouseClick(reset, Qt::LeftButton);
     QCOMPARE(platform_.prompts.shown().first().message.title, QStringLiteral("提示"));
+    // Replacing all data is never what a hasty Enter should do.
+    QCOMPARE(platform_.prompts.shown().first().message.defaultButton, DefaultButton::Negative);
     QCOMPARE(platform_.prompts.fileRequests().last().proposedName, QStringLiteral("261211查询结果.mdb"));
     QCOMPARE(replaced.count(), 1);
     QVERIFY(!db_->isOpen());
@@ -556,9 +561,10 @@ void RecordsTest::initialisationThatFailsChangesNothing() {
     SalesRecordsWindow* w = open();
     QSignalSpy replaced(w, &SalesRecordsWindow::dataReplaced);
     auto* reset = control<QPushButton>(w, QStringLiteral("按钮_管理数据"));
+    // The backup dialog cancelled: no initialisation, and no failure to report.
     platform_.prompts.expect(QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageAnswer::Yes);
-    platform_.prompts.expect(QStringLiteral("保存失败！"));
     QTest::mouseClick(reset, Qt::LeftButton);
+    QCOMPARE(platform_.prompts.shown().size(), 1);
     for (const QString& target : {dir_->file(QStringLiteral("no folder/b.mdb")), dir_->databasePath()}) {
         platform_.prompts.expect(QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageAnswer::Yes);
         platform_.prompts.expectSaveFile(target);

@@ -384,33 +384,32 @@ void SettingsTest::addProduct_data() {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("message");  // empty: stored
     QTest::addColumn<QString>("storedPrice");
-    QTest::addColumn<qint64>("offeredValue");
     QTest::newRow("price to money form") << "打印纸"
                                          << "12.5"
                                          << ""
-                                         << "12.50" << qint64(12);
+                                         << "12.50";
     QTest::newRow("cut, not rounded") << "笔"
                                       << "12.345"
                                       << ""
-                                      << "12.34" << qint64(12);
+                                      << "12.34";
     QTest::newRow("apostrophe") << "Jack's 曲奇"
                                 << "8"
                                 << ""
-                                << "8.00" << qint64(8);
+                                << "8.00";
     QTest::newRow("empty name") << ""
                                 << "1"
                                 << "商品名称不能为空！"
-                                << "" << qint64(0);
+                                << "";
     QTest::newRow("empty price") << "纸"
                                  << ""
                                  << "商品价格不能为空！"
-                                 << "" << qint64(0);
+                                 << "";
     QTest::newRow("name of 51 characters") << QString(51, QChar(0x7eb8)) << "1"
                                            << "添加失败！"
-                                           << "" << qint64(0);
+                                           << "";
     QTest::newRow("name of 50 characters") << QString(50, QChar(0x7eb8)) << "1"
                                            << ""
-                                           << "1.00" << qint64(1);
+                                           << "1.00";
 }
 
 void SettingsTest::addProduct() {
@@ -418,7 +417,6 @@ void SettingsTest::addProduct() {
     QFETCH(QString, price);
     QFETCH(QString, message);
     QFETCH(QString, storedPrice);
-    QFETCH(qint64, offeredValue);
     QVERIFY(openSettings());
     in<QTabWidget>("高级选择夹1")->setCurrentIndex(SettingsWindow::ProductTab);
     retype(in("编辑框_名称"), name);
@@ -434,10 +432,10 @@ void SettingsTest::addProduct() {
         QCOMPARE(shownColumn(products(), 2).last(), storedPrice);
         QCOMPARE(shownColumn(products(), 0).last(), QStringLiteral("5"));
         QVERIFY(in("编辑框_名称")->text().isEmpty());
-        // The counter offers the new product at once, valued at its whole units.
+        // The counter offers the new product at once, at its stored price.
         QCOMPARE(offered->count(), 5);
         QCOMPARE(offered->itemText(4), name);
-        QCOMPARE(offered->itemData(4).toLongLong(), offeredValue);
+        QCOMPARE(offered->itemData(4).toString(), storedPrice);
     } else {
         QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 商品名称")), QStringLiteral("4"));
         QCOMPARE(products()->model()->rowCount(), 4);

@@ -171,7 +171,7 @@ void UsersTest::addUser() {
     AddUserDialog* dialog = openAdd();
     QVERIFY(dialog);
     QCOMPARE(control<QComboBox>(dialog, QStringLiteral("组合框_qx"))->currentText(),
-             QStringLiteral("管理员"));
+             QStringLiteral("普通用户"));
     QCOMPARE(control<QLineEdit>(dialog, QStringLiteral("编辑框_mm"))->echoMode(), QLineEdit::Password);
     fill(dialog, name, password, confirmation, permission);
     if (!message.isEmpty()) platform_.prompts.expect(message);
@@ -323,6 +323,8 @@ void UsersTest::deleteUser() {
     clickRow(users(), row);
     platform_.prompts.expect(message, answer);
     QTest::mouseClick(control<QPushButton>(window_.get(), QStringLiteral("按钮_删除1")), Qt::LeftButton);
+    if (answer != MessageAnswer::Ok)
+        QCOMPARE(platform_.prompts.shown().last().message.defaultButton, DefaultButton::Negative);
     QCOMPARE(dir_->scalar(QStringLiteral(
                  "SELECT group_concat(用户名, ',') FROM (SELECT 用户名 FROM 用户登录 ORDER BY ID)")),
              left.join(QLatin1Char(',')));

@@ -340,7 +340,11 @@ void StartupTest::wrongPasswordThenRightOne() {
     logInAs(QStringLiteral("李店长"), QStringLiteral("店长2017"));
     QCOMPARE(platform_.prompts.shown().last().message.title, QStringLiteral("提示："));
     QVERIFY(!sequence_->mainWindow());
-    QCOMPARE(control<QLineEdit>(login(), QStringLiteral("编辑框_密码"))->text(), QStringLiteral("店长2017"));
+    auto* password = control<QLineEdit>(login(), QStringLiteral("编辑框_密码"));
+    QCOMPARE(password->text(), QStringLiteral("店长2017"));
+    // Kept for another try, but never shown to whoever stands beside the counter.
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(!password->displayText().contains(QStringLiteral("2017")));
     logInAs(QStringLiteral("李店长"), QStringLiteral("店长2016"));
     QVERIFY(sequence_->mainWindow());
     QCOMPARE(sequence_->mainWindow()->currentUser().name, QStringLiteral("李店长"));
