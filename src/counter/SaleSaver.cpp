@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "store/Transaction.h"
 
@@ -36,7 +37,8 @@ bool SaleSaver::saveSale() {
         return false;
     }
     if (saveSalesRecords_() && !storeSale(number)) {
-        prompter_.tell(owner, QStringLiteral("添加失败！"));
+        // The sale stays on screen, so nothing is lost while the cause is mended.
+        prompter_.tell(owner, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
         return false;
     }
     numbering_.advanceReceiptNumber(number);

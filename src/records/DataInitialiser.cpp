@@ -1,28 +1,39 @@
 #include "records/DataInitialiser.h"
 
+#include <cerrno>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "store/BlankDatabase.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 
 bool DataInitialiser::backUp(const QString& backupPath) {
     const QFileInfo target(backupPath);
     // A backup over the live file would be lost with it.
-    if (target.absoluteFilePath() == QFileInfo(db_.path()).absoluteFilePath()) return false;
+    if (target.absoluteFilePath() == QFileInfo(db_.path()).absoluteFilePath()) {
+        problem_ = QStringLiteral("备份不能保存在正在使用的数据库文件上。");
+        return false;
+    }
     QString tempPath;
     {
         // VACUUM INTO wants a name that does not exist yet.
         QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        if (!temp.open()) return false;
+        if (!temp.open()) {
+            problem_ = StoreProblem::fromErrno(errno);
+            return false;
+        }
         tempPath = temp.fileName();
     }
     if (!db_.execute(QStringLiteral("VACUUM INTO ?"), {tempPath})) {
+        problem_ = db_.problem();
         QFile::remove(tempPath);
         return false;
     }
     if (!replaceFile(tempPath, target.absoluteFilePath())) {
+        problem_ = StoreProblem::fromErrno(errno);
         QFile::remove(tempPath);
         return false;
     }
@@ -32,9 +43,19 @@ bool DataInitialiser::backUp(const QString& backupPath) {
 DataInitialiser::Result DataInitialiser::run(const QString& backupPath) {
     const QString path = db_.path();
     if (!backUp(backupPath)) return Result::BackupFailed;
+    // The new file is whole before the current one is closed: a full disk leaves the shop working.
+    const QString fresh = buildBlankDatabaseBeside(path, &problem_);
+    if (fresh.isEmpty()) return Result::ReplaceFailed;
+    if (!db_.stillInPlace()) {
+        QFile::remove(fresh);
+        problem_ = db_.problem();
+        return Result::ReplaceFailed;
+    }
     // Closed first, so its last writes land in the old file before the new one takes its name.
     db_.close();
-    if (!writeBlankDatabase(path)) {
+    if (!replaceFile(fresh, path)) {
+        problem_ = StoreProblem::fromErrno(errno);
+        QFile::remove(fresh);
         db_.open(path);
         return Result::ReplaceFailed;
     }

@@ -20,7 +20,10 @@ public:
     // over the live file itself.
     bool backUp(const QString& backupPath);
 
-private:
+    // Why the last run or backup failed, in plain Chinese; empty when unknown.
+    QString problem() const { return problem_; }
 
+private:
     Database& db_;
+    QString problem_;
 };

@@ -12,6 +12,7 @@
 #include "records/SavePath.h"
 #include "store/AccessImportJob.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "store/TextRules.h"
 
 LegacyDataImport::LegacyDataImport(Platform& platform, Database& db, QWidget* owner)
@@ -86,7 +87,8 @@ void LegacyDataImport::replaceData() {
     DataInitialiser initialiser(db_);
     if (!initialiser.backUp(backupPath_)) {
         job_->discard();
-        prompter.tell(owner_, QStringLiteral("备份失败！现有数据没有改动，也没有导入。"), MessageIcon::Error);
+        prompter.tell(owner_, failureMessage(QStringLiteral("备份失败！现有数据没有改动，也没有导入。"), initialiser.problem()),
+                      MessageIcon::Error);
         return;
     }
     const QString path = db_.path();

@@ -21,6 +21,7 @@
 #include "records/SavePath.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
@@ -234,12 +235,13 @@ void SalesRecordsWindow::initialiseData() {
     QString backup = chosen;
     if (QFileInfo(chosen).suffix().isEmpty()) backup += QStringLiteral(".mdb");
     if (!mayReplace(prompter, this, chosen, backup)) return;
-    switch (DataInitialiser(db_).run(backup)) {
+    DataInitialiser initialiser(db_);
+    switch (initialiser.run(backup)) {
         case DataInitialiser::Result::BackupFailed:
-            prompter.tell(this, QStringLiteral("初始化错误！"));
+            prompter.tell(this, failureMessage(QStringLiteral("初始化错误！"), initialiser.problem()));
             return;
         case DataInitialiser::Result::ReplaceFailed:
-            prompter.tell(this, QStringLiteral("初始化失败！"));
+            prompter.tell(this, failureMessage(QStringLiteral("初始化失败！"), initialiser.problem()));
             return;
         case DataInitialiser::Result::Done:
             prompter.tell(this, QStringLiteral("初始化完成，并已备份！"));

@@ -17,6 +17,7 @@
 #include "store/AccessImportJob.h"
 #include "store/BlankDatabase.h"
 #include "store/ConfigReaders.h"
+#include "store/StoreProblem.h"
 
 StartupSequence::StartupSequence(Platform& platform, QString dataDirectory, QObject* parent)
     : QObject(parent), platform_(platform), dataDirectory_(std::move(dataDirectory)), instance_(dataDirectory_) {}
@@ -64,10 +65,11 @@ bool StartupSequence::placeDatabase() {
         end(0);
         return false;
     }
-    if (writeBlankDatabase(databasePath()))
+    QString problem;
+    if (writeBlankDatabase(databasePath(), &problem))
         prompter.tell(nullptr, QStringLiteral("初始化成功！"));
     else
-        prompter.tell(nullptr, QStringLiteral("初始化失败！"));
+        prompter.tell(nullptr, failureMessage(QStringLiteral("初始化失败！"), problem));
     return true;
 }
 
@@ -142,11 +144,15 @@ void StartupSequence::openAndLogIn() {
     Prompter& prompter = platform_.prompter();
     if (!db_.open(databasePath())) {
         login_->show();
-        prompter.tell(login_.get(), QStringLiteral("连接数据库失败！！"), MessageIcon::Error);
+        prompter.tell(login_.get(), failureMessage(QStringLiteral("连接数据库失败！！"), db_.problem()),
+                      MessageIcon::Error);
         return;
     }
+    if (!db_.openNotice().isEmpty()) prompter.tell(nullptr, db_.openNotice(), MessageIcon::Warning);
 
-    if (readConfigText(db_, prompter, QStringLiteral("直接登录")) != QStringLiteral("0")) {
+    // A flag that cannot be read never skips the password.
+    const QString directLogin = readConfigText(db_, prompter, QStringLiteral("直接登录"));
+    if (!directLogin.isEmpty() && directLogin != QStringLiteral("0")) {
         const QString remembered = readConfigText(db_, prompter, QStringLiteral("用户登录"));
         if (!remembered.isEmpty()) {
             openMainWindow(CurrentUser{remembered, QString()});

@@ -10,23 +10,28 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <QSqlError>
 
 #include "store/SampleLogo.h"
 #include "store/Schema.h"
+#include "store/StoreProblem.h"
 
 namespace {
 
-bool buildInto(const QString& file) {
+QString buildInto(const QString& file) {
     static QAtomicInt counter;
     const QString name = QStringLiteral("korvane-blank-%1").arg(counter.fetchAndAddRelaxed(1));
-    bool done = false;
+    QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        if (db.open()) {
+        if (!db.open()) {
+            problem = StoreProblem::fromSqlError(db.lastError());
+        } else {
             QSqlQuery q(db);
-            done = q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && db.transaction();
+            bool done = q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && db.transaction();
             const QStringList script =
                 Schema::statements(QStringLiteral(":/store/schema.sql")) + Schema::statements(QStringLiteral(":/store/seed.sql"));
             for (const QString& statement : script) {
@@ -40,14 +45,16 @@ bool buildInto(const QString& file) {
                     done = q.exec(statement);
                 }
             }
-            done = done && db.commit();
-            done = done && q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            if (!done) problem = StoreProblem::fromSqlError(q.lastError());
+            if (done && !db.commit()) problem = StoreProblem::fromSqlError(db.lastError());
+            if (problem.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+                problem = StoreProblem::fromSqlError(q.lastError());
             q.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return done;
+    return problem;
 }
 
 bool syncPath(const QString& path, int flags) {
@@ -66,18 +73,34 @@ bool replaceFile(const QString& from, const QString& to) {
     return true;
 }
 
-bool writeBlankDatabase(const QString& path) {
+QString buildBlankDatabaseBeside(const QString& path, QString* problem) {
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.RX.mdb.new-XXXXXX"));
-    if (!temp.open()) return false;
+    errno = 0;
+    if (!temp.open()) {
+        *problem = StoreProblem::fromErrno(errno ? errno : EACCES);
+        return QString();
+    }
     const QString tempPath = temp.fileName();
     temp.close();
 
-    const bool built = buildInto(tempPath) && syncPath(tempPath, O_RDWR);
+    *problem = buildInto(tempPath);
+    if (problem->isEmpty() && !syncPath(tempPath, O_RDWR)) *problem = StoreProblem::fromErrno(errno);
     QFile::remove(tempPath + QStringLiteral("-journal"));
     QFile::remove(tempPath + QStringLiteral("-wal"));
     QFile::remove(tempPath + QStringLiteral("-shm"));
-    if (!built || !replaceFile(tempPath, target.absoluteFilePath())) return false;
+    if (!problem->isEmpty()) return QString();
     temp.setAutoRemove(false);
-    return true;
+    return tempPath;
+}
+
+bool writeBlankDatabase(const QString& path, QString* problem) {
+    QString why;
+    const QString built = buildBlankDatabaseBeside(path, &why);
+    if (!built.isEmpty() && !replaceFile(built, QFileInfo(path).absoluteFilePath())) {
+        why = StoreProblem::fromErrno(errno);
+        QFile::remove(built);
+    }
+    if (problem) *problem = why;
+    return why.isEmpty();
 }

@@ -18,12 +18,19 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing Korvane database; anything else (missing, empty, damaged, another
-    // program's file) fails and the file is left as it was.
+    // program's file, other tables) fails and the file is left as it was. A journal left by a run
+    // that did not close is replayed only when what comes out is sound.
     bool open(const QString& path);
+    // Writes everything into the file, so no journal stays behind, and closes.
     void close();
     bool isOpen() const;
     QString path() const { return path_; }
+    // The driver's words, for logs and tests.
     QString lastError() const { return lastError_; }
+    // Why the last open or statement failed, in plain Chinese; empty when it did not.
+    QString problem() const { return problem_; }
+    // What the last open did on its own that the user should hear of (a journal set aside).
+    QString openNotice() const { return openNotice_; }
 
     RecordSet query(const QString& sql, const QVariantList& values = {});
     bool execute(const QString& sql, const QVariantList& values = {});
@@ -33,14 +40,32 @@ public:
     int changedRows() const { return changedRows_; }
     Transaction transaction();
 
+    // False (with the problem set) when the file at the data path is no longer the file that is
+    // open: the folder was deleted or the file replaced while the program ran.
+    bool stillInPlace();
+
     QSqlDatabase handle() const;
 
 private:
-    bool probe();
+    friend class Transaction;
+    bool begin();
+    bool commit();
+    void rollback();
+
+    bool openFile(const QString& path, bool checkPages);
+    bool probe(bool checkPages);
+    bool openWithJournal(const QString& path);
+    void closeConnection(bool checkpoint);
+    void fail(const QString& technical, const QString& problem);
 
     QString connectionName_;
     QString path_;
     QString lastError_;
+    QString problem_;
+    QString openNotice_;
     qint64 lastInsertId_ = 0;
     int changedRows_ = 0;
+    bool inTransaction_ = false;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
 };

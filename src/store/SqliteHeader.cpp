@@ -1,6 +1,7 @@
 #include "store/SqliteHeader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -24,9 +25,16 @@ QString checkSqliteHeader(const QString& path) {
     const quint32 changeCounter = bigEndian(header, 24, 4);
     const quint32 pageCount = bigEndian(header, 28, 4);
     const quint32 validFor = bigEndian(header, 92, 4);
+    // A close cut short during its checkpoint leaves the file shorter than its header says; the
+    // missing pages are still in the journal, which SQLite replays.
     if (validFor == changeCounter && pageCount > 0 &&
-        static_cast<quint64>(file.size()) < pageCount * pageSize) {
+        static_cast<quint64>(file.size()) < pageCount * pageSize && !hasJournalFrames(path)) {
         return QStringLiteral("file truncated");
     }
     return QString();
+}
+
+bool hasJournalFrames(const QString& databasePath) {
+    // A write-ahead log is a 32-byte header followed by frames; the header alone holds no pages.
+    return QFileInfo(databasePath + QStringLiteral("-wal")).size() > 32;
 }

@@ -3,7 +3,7 @@
 #include "store/Database.h"
 
 Transaction::Transaction(Database& database) : database_(&database) {
-    if (!database.handle().transaction()) database_ = nullptr;
+    if (!database.begin()) database_ = nullptr;
 }
 
 Transaction::Transaction(Transaction&& other) noexcept : database_(other.database_) {
@@ -11,13 +11,12 @@ Transaction::Transaction(Transaction&& other) noexcept : database_(other.databas
 }
 
 Transaction::~Transaction() {
-    if (database_) database_->handle().rollback();
+    if (database_) database_->rollback();
 }
 
 bool Transaction::commit() {
     if (!database_) return false;
-    const bool done = database_->handle().commit();
-    if (!done) database_->handle().rollback();
+    Database* database = database_;
     database_ = nullptr;
-    return done;
+    return database->commit();
 }

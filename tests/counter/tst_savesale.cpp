@@ -157,15 +157,19 @@ void SaveSaleTest::datePrefixAcrossMidnight() {
 void SaveSaleTest::failedSaveStoresNothing_data() {
     QTest::addColumn<QString>("badLine");
     QTest::addColumn<QString>("cashier");
+    QTest::addColumn<QString>("message");
     QTest::newRow("second line refused") << "CHECK"
-                                         << "admin";
+                                         << "admin"
+                                         << "添加失败！\n数据库错误：refused";
     QTest::newRow("no cashier") << ""
-                                << "";
+                                << ""
+                                << "添加失败！\n“收银员”不能为空。";
 }
 
 void SaveSaleTest::failedSaveStoresNothing() {
     QFETCH(QString, badLine);
     QFETCH(QString, cashier);
+    QFETCH(QString, message);
     // A trigger stands in for any database refusal of a line.
     QVERIFY(
         c_->dir->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 销售详情 WHEN NEW.名称 = '坏' "
@@ -174,7 +178,7 @@ void SaveSaleTest::failedSaveStoresNothing() {
     c_->addLine(QStringLiteral("笔"), QStringLiteral("1"), QStringLiteral("1"));
     if (!badLine.isEmpty()) c_->addLine(QStringLiteral("坏"), QStringLiteral("1"), QStringLiteral("2"));
     c_->retype("编辑框_收银员", cashier);
-    c_->platform.prompts.expect(QStringLiteral("添加失败！"));
+    c_->platform.prompts.expect(message);
     c_->click("按钮_仅保存小票");
     QCOMPARE(count("销售记录"), QStringLiteral("1"));
     QCOMPARE(count("销售详情"), QStringLiteral("1"));

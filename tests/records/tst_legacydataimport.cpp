@@ -149,7 +149,7 @@ void LegacyDataImportTest::nothingChangesUntilTheImportIsWhole_data() {
                "导入旧版数据失败：读取旧数据库时出错（文件可能已损坏），无法导入。\n现有数据没有改动。")};
     QTest::newRow("backup folder missing")
         << true << f << "no such folder/b.mdb"
-        << "" << QStringList{QStringLiteral("备份失败！现有数据没有改动，也没有导入。")};
+        << "" << QStringList{QStringLiteral("备份失败！现有数据没有改动，也没有导入。\n文件夹不存在。")};
 }
 
 void LegacyDataImportTest::nothingChangesUntilTheImportIsWhole() {

@@ -565,10 +565,13 @@ void RecordsTest::initialisationThatFailsChangesNothing() {
     platform_.prompts.expect(QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageAnswer::Yes);
     QTest::mouseClick(reset, Qt::LeftButton);
     QCOMPARE(platform_.prompts.shown().size(), 1);
-    for (const QString& target : {dir_->file(QStringLiteral("no folder/b.mdb")), dir_->databasePath()}) {
+    const QList<QPair<QString, QString>> failures{
+        {dir_->file(QStringLiteral("no folder/b.mdb")), QStringLiteral("文件夹不存在。")},
+        {dir_->databasePath(), QStringLiteral("备份不能保存在正在使用的数据库文件上。")}};
+    for (const auto& [target, reason] : failures) {
         platform_.prompts.expect(QStringLiteral("确定初始化吗,并备份数据吗 ？"), MessageAnswer::Yes);
         platform_.prompts.expectSaveFile(target);
-        platform_.prompts.expect(QStringLiteral("初始化错误！"));
+        platform_.prompts.expect(QStringLiteral("初始化错误！\n") + reason);
         QTest::mouseClick(reset, Qt::LeftButton);
     }
     QCOMPARE(replaced.count(), 0);

@@ -16,6 +16,7 @@
 #include "FileBytes.h"
 #include "FakePlatform.h"
 #include "Gui.h"
+#include "OtherRun.h"
 #include "TestDataDir.h"
 #include "counter/MainWindow.h"
 #include "records/SalesRecordsWindow.h"
@@ -95,6 +96,7 @@ private slots:
     void answeringNoEndsWithoutAFile();
     void existingDatabaseIsNeverReplaced();
     void damagedFileReportsAndStaysUntouched();
+    void strayJournalIsSetAsideAndSaid();
     void secondCopyStopsAndStaleLockIsTakenOver();
     void directLogin_data();
     void directLogin();
@@ -204,7 +206,7 @@ void StartupTest::damagedFileReportsAndStaysUntouched() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(junk);
     }
-    platform_.prompts.expect(QStringLiteral("连接数据库失败！！"));
+    platform_.prompts.expect(QStringLiteral("连接数据库失败！！\n这不是 Korvane 的数据库文件。"));
     sequence_ = startWith(dir);
     QCOMPARE(platform_.prompts.shown().last().message.icon, MessageIcon::Error);
     QVERIFY(login()->isVisible());
@@ -245,14 +247,31 @@ void StartupTest::secondCopyStopsAndStaleLockIsTakenOver() {
     QVERIFY(login()->isVisible());
 }
 
+void StartupTest::strayJournalIsSetAsideAndSaid() {
+    TestDataDir& dir = newDir();
+    TestDataDir& other = newDir();
+    storeSales(other.databasePath(), 300, QStringLiteral("X"), false);
+    putBack(dir.databasePath(), {readAll(dir.databasePath()),
+                                 storeSales(other.databasePath(), 40, QStringLiteral("Y"), true).journal});
+    platform_.prompts.expect(QStringLiteral(
+        "数据库旁的日志文件“RX.mdb-wal”与数据库不符（数据库文件已损坏。），没有使用它，数据库保持原样。\n"
+        "原来的数据库和日志文件已原样保留为“RX-恢复前.mdb”和“RX-恢复前.mdb-wal”。"));
+    sequence_ = startWith(dir);
+    QCOMPARE(platform_.prompts.shown().first().message.icon, MessageIcon::Warning);
+    QVERIFY(login()->isVisible());
+    QCOMPARE(dir.scalar(QStringLiteral("SELECT group_concat(销售票号) FROM 销售记录")), QStringLiteral("1608180000001"));
+}
+
 void StartupTest::directLogin_data() {
     QTest::addColumn<QString>("direct");
     QTest::addColumn<QString>("remembered");
     QTest::addColumn<bool>("mainWindow");
-    QTest::newRow("on, admin") << "1" << "admin" << true;
-    QTest::newRow("any text but 0 is on") << "真" << "admin" << true;
-    QTest::newRow("off") << "0" << "admin" << false;
-    QTest::newRow("on without a name") << "1" << "" << false;
+    QTest::newRow("on, admin") << "'1'" << "admin" << true;
+    QTest::newRow("any text but 0 is on") << "'真'" << "admin" << true;
+    QTest::newRow("off") << "'0'" << "admin" << false;
+    QTest::newRow("on without a name") << "'1'" << "" << false;
+    // A flag that cannot be read never skips the password.
+    QTest::newRow("unreadable") << "NULL" << "admin" << false;
 }
 
 void StartupTest::directLogin() {
@@ -260,7 +279,7 @@ void StartupTest::directLogin() {
     QFETCH(QString, remembered);
     QFETCH(bool, mainWindow);
     TestDataDir& dir = newDir();
-    QVERIFY(dir.exec(QStringLiteral("UPDATE 配置文件 SET 直接登录 = '%1', 用户登录 = %2")
+    QVERIFY(dir.exec(QStringLiteral("UPDATE 配置文件 SET 直接登录 = %1, 用户登录 = %2")
                          .arg(direct, remembered.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + remembered + QLatin1Char('\''))));
     sequence_ = startWith(dir);
     QCOMPARE(sequence_->mainWindow() != nullptr, mainWindow);

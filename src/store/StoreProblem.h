@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QVariantList>
+
+// Why a store operation failed, in plain Chinese for the second line of a message box.
+namespace StoreProblem {
+
+QString missingFile();
+QString notKorvane();
+QString damaged();
+QString newerVersion();
+QString tablesDiffer(const QString& what);
+QString notWritable();
+QString diskFull();
+QString cannotRead();
+QString nulCharacter();
+QString fileReplaced();
+
+// A failed statement's reason; the statement and its values tell a text that is too long from an
+// empty one.
+QString fromSqlError(const QSqlError& error, const QString& sql = {}, const QVariantList& values = {});
+// A failed file operation's reason from errno.
+QString fromErrno(int error);
+
+}  // namespace StoreProblem
+
+// "添加失败！" and the like on the first line, the reason (when known) below it.
+QString failureMessage(const QString& firstLine, const QString& reason);
