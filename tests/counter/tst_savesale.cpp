@@ -1,10 +1,13 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "CounterTestWindow.h"
 #include "counter/NumberFormatDialog.h"
+#include "store/StoreProblem.h"
 
 // Receipt numbers, the numbering dialog and storing a sale, checked in the database file.
 class SaveSaleTest : public QObject {
@@ -21,6 +24,7 @@ private slots:
     void datePrefixAcrossMidnight();
     void failedSaveStoresNothing_data();
     void failedSaveStoresNothing();
+    void saleStaysOnScreenWhenTheDataFolderIsGone();
     void nothingToSave();
     void shortfallIsAskedFor_data();
     void shortfallIsAskedFor();
@@ -185,6 +189,20 @@ void SaveSaleTest::failedSaveStoresNothing() {
     QCOMPARE(c_->rows(), badLine.isEmpty() ? 1 : 2);
     QCOMPARE(c_->text("编辑框_单号"), QStringLiteral("0000000000002"));
     QVERIFY(!c_->label("标签_总金额").isEmpty());
+}
+
+void SaveSaleTest::saleStaysOnScreenWhenTheDataFolderIsGone() {
+    QVERIFY(c_->open());
+    c_->addLine(QStringLiteral("笔"), QStringLiteral("2"), QStringLiteral("1.50"));
+    const QString folder = c_->dir->path();
+    QVERIFY(QDir(folder).removeRecursively());
+    c_->platform.prompts.expect(QStringLiteral("添加失败！\n") + StoreProblem::fileReplaced());
+    c_->click("按钮_仅保存小票");
+    QCOMPARE(c_->rows(), 1);
+    QCOMPARE(c_->text("编辑框_单号"), QStringLiteral("0000000000002"));
+    c_->close();
+    // Nothing was written anywhere else.
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void SaveSaleTest::nothingToSave() {
