@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "store/AccessImportCommand.h"
-#include "store/AccessImporter.h"
+#include "legacy/AccessImportCommand.h"
+#include "legacy/AccessImporter.h"
 
 namespace {
 

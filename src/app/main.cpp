@@ -4,10 +4,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "legacy/AccessImportCommand.h"
 #include "platform/DataDirectory.h"
 #include "platform/SystemPlatform.h"
 #include "startup/StartupSequence.h"
-#include "store/AccessImportCommand.h"
 
 int main(int argc, char* argv[]) {
     // The helper that reads an old Access file runs without windows.

@@ -10,7 +10,7 @@
 #include "platform/Prompter.h"
 #include "records/DataInitialiser.h"
 #include "records/SavePath.h"
-#include "store/AccessImportJob.h"
+#include "legacy/AccessImportJob.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
 #include "store/TextRules.h"

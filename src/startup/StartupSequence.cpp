@@ -14,7 +14,7 @@
 #include "platform/Shell.h"
 #include "startup/LoginWindow.h"
 #include "startup/UpdateCheck.h"
-#include "store/AccessImportJob.h"
+#include "legacy/AccessImportJob.h"
 #include "store/BlankDatabase.h"
 #include "store/ConfigReaders.h"
 #include "store/StoreProblem.h"

@@ -12,7 +12,7 @@
 #include "JournalHolder.h"
 #include "TestDataDir.h"
 #include "records/LegacyDataImport.h"
-#include "store/AccessImportJob.h"
+#include "legacy/AccessImportJob.h"
 #include "store/Database.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "store/AccessImportJob.h"
+#include "legacy/AccessImportJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "store/AccessImportCommand.h"
+#include "legacy/AccessImportCommand.h"
 #include "store/BlankDatabase.h"
 
 namespace {

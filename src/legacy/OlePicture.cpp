@@ -1,4 +1,4 @@
-#include "store/OlePicture.h"
+#include "legacy/OlePicture.h"
 
 #include <QtEndian>
 

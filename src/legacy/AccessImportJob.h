@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/Shell.h"
-#include "store/AccessImporter.h"
+#include "legacy/AccessImporter.h"
 
 class QTemporaryDir;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "store/JetFile.h"
+#include "legacy/JetFile.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "store/AccessImporter.h"
+#include "legacy/AccessImporter.h"
 
 // The import as a helper copy of the program runs it, so that a reader crashing on a damaged
 // file ends only the helper. The helper writes its result to a file that the caller reads.

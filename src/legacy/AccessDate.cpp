@@ -1,4 +1,4 @@
-#include "store/AccessDate.h"
+#include "legacy/AccessDate.h"
 
 #include <QDate>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "store/AccessImportCommand.h"
+#include "legacy/AccessImportCommand.h"
 
 #include <QFile>
 #include <QJsonArray>

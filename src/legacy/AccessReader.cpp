@@ -1,4 +1,4 @@
-#include "store/AccessReader.h"
+#include "legacy/AccessReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,7 @@ extern "C" {
 #include <mdbtools.h>
 }
 
-#include "store/JetFile.h"
+#include "legacy/JetFile.h"
 
 struct AccessReader::Handle {
     MdbHandle* mdb = nullptr;

@@ -1,73 +1,29 @@
-#include "store/AccessImporter.h"
+#include "legacy/AccessImporter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <optional>
 #include <vector>
 
-#include "store/AccessDate.h"
-#include "store/AccessReader.h"
+#include "legacy/AccessDate.h"
+#include "legacy/AccessReader.h"
 #include "store/BlankDatabase.h"
-#include "store/JetFile.h"
-#include "store/OlePicture.h"
+#include "store/ImportTarget.h"
+#include "legacy/JetFile.h"
+#include "legacy/OlePicture.h"
 #include "store/TextRules.h"
 
 namespace {
 
-enum class Target { Integer, Text, DateTime, Blob };
-
-struct ColumnSpec {
-    QString name;
-    Target kind;
-};
-
-struct TableLayout {
-    QString name;
-    QList<ColumnSpec> columns;  // ID first
-};
-
-// The seven tables in the order they are filled: receipts before their lines.
-const QList<TableLayout>& tableLayouts() {
-    using T = Target;
-    static const QList<TableLayout> layouts{
-        {QStringLiteral("客户资料"), {{QStringLiteral("ID"), T::Integer}, {QStringLiteral("姓名"), T::Text}, {QStringLiteral("电话"), T::Text}}},
-        {QStringLiteral("付款方式"), {{QStringLiteral("ID"), T::Integer}, {QStringLiteral("方式"), T::Text}}},
-        {QStringLiteral("商品名称"), {{QStringLiteral("ID"), T::Integer}, {QStringLiteral("名称"), T::Text}, {QStringLiteral("单价"), T::Text}}},
-        {QStringLiteral("用户登录"),
-         {{QStringLiteral("ID"), T::Integer}, {QStringLiteral("用户名"), T::Text}, {QStringLiteral("权限"), T::Text}, {QStringLiteral("密码"), T::Text}}},
-        {QStringLiteral("销售记录"),
-         {{QStringLiteral("ID"), T::Integer}, {QStringLiteral("销售票号"), T::Text}, {QStringLiteral("销售时间"), T::DateTime},
-          {QStringLiteral("数量"), T::Text}, {QStringLiteral("金额"), T::Text}, {QStringLiteral("收银员"), T::Text},
-          {QStringLiteral("备注"), T::Text}}},
-        {QStringLiteral("销售详情"),
-         {{QStringLiteral("ID"), T::Integer}, {QStringLiteral("关联"), T::Integer}, {QStringLiteral("名称"), T::Text},
-          {QStringLiteral("数量"), T::Text}, {QStringLiteral("单价"), T::Text}, {QStringLiteral("金额"), T::Text},
-          {QStringLiteral("折后"), T::Text}, {QStringLiteral("备注"), T::Text}}},
-        {QStringLiteral("配置文件"),
-         {{QStringLiteral("ID"), T::Integer},       {QStringLiteral("店名"), T::Text},         {QStringLiteral("全局单号格式"), T::Text},
-          {QStringLiteral("单号格式"), T::Text},     {QStringLiteral("备注"), T::Text},         {QStringLiteral("客户"), T::Text},
-          {QStringLiteral("电话"), T::Text},         {QStringLiteral("折扣"), T::Text},         {QStringLiteral("付款方式的选中"), T::Text},
-          {QStringLiteral("保存销售记录"), T::Text}, {QStringLiteral("显示打印完毕"), T::Text}, {QStringLiteral("提示再次打印"), T::Text},
-          {QStringLiteral("打印单价"), T::Text},     {QStringLiteral("纸张边距"), T::Text},     {QStringLiteral("打印偏差"), T::Text},
-          {QStringLiteral("用户登录"), T::Text},     {QStringLiteral("直接登录"), T::Text},     {QStringLiteral("logo高度"), T::Integer},
-          {QStringLiteral("logo宽度"), T::Integer},  {QStringLiteral("logo偏差"), T::Integer},  {QStringLiteral("是否打印logo"), T::Text},
-          {QStringLiteral("logo"), T::Blob}}},
-    };
-    return layouts;
-}
-
-const QString configTable = QStringLiteral("配置文件");
+using Target = ImportTarget::Kind;
+using ColumnSpec = ImportTarget::Column;
+using TableLayout = ImportTarget::Table;
 
 bool accepts(Target target, AccessReader::Kind kind) {
     using K = AccessReader::Kind;
@@ -110,14 +66,6 @@ QVariant convert(const ColumnSpec& column, const QVariant& value, QString& probl
     return nullValue();
 }
 
-QString reasonOf(const QSqlError& error) {
-    const QString text = error.databaseText();
-    if (text.contains(QStringLiteral("FOREIGN KEY"))) return QStringLiteral("关联的销售记录不存在");
-    if (text.contains(QStringLiteral("CHECK"))) return QStringLiteral("内容超出新数据库的限制（长度或格式）");
-    if (text.contains(QStringLiteral("UNIQUE"))) return QStringLiteral("ID 重复");
-    return text;
-}
-
 QString escaped(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QStringLiteral("(空)");
     if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(%1 字节的二进制数据)").arg(v.toByteArray().size());
@@ -145,26 +93,17 @@ bool sameFile(const QString& a, const QString& b) {
 
 class Importer {
 public:
-    Importer(AccessReader& reader, QSqlDatabase& db, AccessImportResult& result)
-        : reader_(reader), db_(db), result_(result) {}
+    Importer(AccessReader& reader, ImportTarget& target, AccessImportResult& result)
+        : reader_(reader), target_(target), result_(result) {}
 
     // An error text when the import must stop.
     QString run(const QStringList& accessTables) {
-        QSqlQuery q(db_);
-        QVariantList seedConfig;
-        if (q.exec(QStringLiteral("SELECT * FROM 配置文件 WHERE ID = 1")) && q.next()) {
-            for (int i = 0; i < q.record().count(); ++i) seedConfig << q.value(i);
-        }
-        q.finish();
-        for (const QString& table : {QStringLiteral("销售详情"), QStringLiteral("销售记录"), QStringLiteral("客户资料"),
-                                     QStringLiteral("付款方式"), QStringLiteral("商品名称"), QStringLiteral("用户登录")}) {
-            if (!q.exec(QStringLiteral("DELETE FROM ") + table)) return writeError(q.lastError());
-        }
-        for (const TableLayout& layout : tableLayouts()) {
+        for (const TableLayout& layout : ImportTarget::tables()) {
             QString accessName;
             for (const QString& name : accessTables)
                 if (name.compare(layout.name, Qt::CaseInsensitive) == 0) accessName = name;
-            const QString error = importTable(layout, accessName, layout.name == configTable ? seedConfig : QVariantList());
+            const QString error =
+                importTable(layout, accessName, ImportTarget::isSettings(layout) ? target_.blankSettings() : QVariantList());
             if (!error.isEmpty()) return error;
         }
         return keepAnAdministrator();
@@ -182,25 +121,11 @@ private:
     // The old program let the last administrator go; without one nobody could manage users or
     // initialise the data again. A new one with an empty password is added and reported.
     QString keepAnAdministrator() {
-        QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("SELECT 用户名, 权限 FROM 用户登录"))) return writeError(q.lastError());
-        QStringList names;
-        while (q.next()) {
-            if (q.value(1).toString() == QStringLiteral("管理员")) return QString();
-            names << q.value(0).toString().toLower();
-        }
-        QString name = QStringLiteral("admin");
-        for (int n = 2; names.contains(name); ++n) name = QStringLiteral("admin%1").arg(n);
-        q.prepare(QStringLiteral("INSERT INTO 用户登录 (用户名, 权限, 密码) VALUES (?, '管理员', ?)"));
-        q.addBindValue(name);
-        q.addBindValue(passwordDigest(QString()));
-        if (!q.exec()) return writeError(q.lastError());
-        note(QStringLiteral("旧数据库中没有管理员，已添加管理员“%1”（密码为空），请登录后设置密码").arg(name));
-        return QString();
-    }
-
-    QString writeError(const QSqlError& error) const {
-        return QStringLiteral("无法写入新数据库：%1").arg(error.text());
+        QString added;
+        const QString error = target_.keepAnAdministrator(passwordDigest(QString()), &added);
+        if (!added.isEmpty())
+            note(QStringLiteral("旧数据库中没有管理员，已添加管理员“%1”（密码为空），请登录后设置密码").arg(added));
+        return error;
     }
 
     void note(const QString& text) { result_.problems << text; }
@@ -210,7 +135,6 @@ private:
         // Column i of the Access table goes to layout column map[i], or nowhere (-1).
         std::vector<int> map;
         QList<int> present;
-        QSqlQuery insert(db_);
         Unstored lost{layout.name, {}, {}};
         qint64 maxId = 0;
         int stored = 0;
@@ -241,33 +165,24 @@ private:
                 return false;
             }
             // A column the file lacks keeps the blank database's value where it has one.
-            QStringList names, marks;
+            QStringList names;
             for (int j = 0; j < layout.columns.size(); ++j) {
-                if (present.contains(j) || j < seedRow.size()) {
-                    names << layout.columns[j].name;
-                    marks << QStringLiteral("?");
-                }
+                if (present.contains(j) || j < seedRow.size()) names << layout.columns[j].name;
                 lost.columns << layout.columns[j].name;
             }
-            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(layout.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
-                failure = writeError(insert.lastError());
-                return false;
-            }
+            failure = target_.prepareRows(layout, names);
+            if (!failure.isEmpty()) return false;
             prepared = true;
             return true;
         };
 
         auto sink = [&](const AccessReader::Row& row) -> bool {
             if (!prepared && !prepare()) return false;
-            if (layout.name == configTable && !blankRowRemoved) {
+            if (ImportTarget::isSettings(layout) && !blankRowRemoved) {
                 blankRowRemoved = true;
                 // The file has its own settings row: it takes the place of the blank one.
-                QSqlQuery q(db_);
-                if (!q.exec(QStringLiteral("DELETE FROM 配置文件"))) {
-                    failure = writeError(q.lastError());
-                    return false;
-                }
+                failure = target_.removeSettings();
+                if (!failure.isEmpty()) return false;
             }
             QVariantList values;
             for (int j = 0; j < layout.columns.size(); ++j) values << (j < seedRow.size() ? seedRow[j] : nullValue());
@@ -294,14 +209,16 @@ private:
                          .arg(AccessReader::bindSize));
             if (id.isNull()) problems << QStringLiteral("没有 ID");
             if (problems.isEmpty()) {
+                QVariantList bound;
                 for (int j = 0; j < layout.columns.size(); ++j)
-                    if (present.contains(j) || j < seedRow.size()) insert.addBindValue(values[j]);
-                if (insert.exec()) {
+                    if (present.contains(j) || j < seedRow.size()) bound << values[j];
+                const QString refused = target_.addRow(bound);
+                if (refused.isEmpty()) {
                     ++stored;
                     maxId = std::max(maxId, id.toLongLong());
                     return true;
                 }
-                problems << reasonOf(insert.lastError());
+                problems << refused;
             }
             note(QStringLiteral("表“%1” ID %2 未导入：%3").arg(layout.name, id.isNull() ? QStringLiteral("(空)") : id.toString(),
                                                           problems.join(QStringLiteral("；"))));
@@ -316,16 +233,13 @@ private:
             return QStringLiteral("旧数据库文件已损坏或不完整（表“%1”读不全），无法导入。").arg(layout.name);
         }
         if (!prepared && !prepare()) return failure;
-        if (layout.name == configTable && stored == 0 && lost.rows.isEmpty())
+        if (ImportTarget::isSettings(layout) && stored == 0 && lost.rows.isEmpty())
             note(QStringLiteral("旧数据库没有设置行，已使用新数据库的默认设置"));
 
         // The next ID continues after the file's own counter, which can be above the highest ID
         // left (rows deleted at the end); never below an ID stored.
-        QSqlQuery seq(db_);
-        seq.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"));
-        seq.addBindValue(std::max(info.lastAutoNumber, maxId));
-        seq.addBindValue(layout.name);
-        if (!seq.exec()) return writeError(seq.lastError());
+        const QString counted = target_.continueIdsAfter(layout, std::max(info.lastAutoNumber, maxId));
+        if (!counted.isEmpty()) return counted;
 
         if (!lost.rows.isEmpty()) unstored << lost;
         count(layout.name) = stored;
@@ -344,7 +258,7 @@ private:
     }
 
     AccessReader& reader_;
-    QSqlDatabase& db_;
+    ImportTarget& target_;
     AccessImportResult& result_;
 };
 
@@ -405,45 +319,30 @@ AccessImportResult importAccessDatabase(const QString& accessPath, const QString
     if (!temp.open()) return failed(QStringLiteral("无法在“%1”中创建新数据库。").arg(QDir::toNativeSeparators(target.absolutePath())));
     const QString tempPath = temp.fileName();
     temp.close();
-    if (!writeBlankDatabase(tempPath))
-        return failed(QStringLiteral("无法在“%1”中创建新数据库。").arg(QDir::toNativeSeparators(target.absolutePath())));
-
     AccessImportResult result;
-    QString error;
     QList<Importer::Unstored> unstored;
-    static QAtomicInt counter;
-    const QString connection = QStringLiteral("korvane-import-%1").arg(counter.fetchAndAddRelaxed(1));
+    QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(tempPath);
-        if (!db.open()) {
-            error = QStringLiteral("无法写入新数据库：%1").arg(db.lastError().text());
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.exec(QStringLiteral("PRAGMA foreign_keys=ON")) ||
-                !db.transaction()) {
-                error = QStringLiteral("无法写入新数据库：%1").arg(q.lastError().text());
-            } else {
-                Importer importer(reader, db, result);
-                error = importer.run(accessTables);
-                unstored = importer.unstored;
-                if (error.isEmpty() && !db.commit()) error = QStringLiteral("无法写入新数据库：%1").arg(db.lastError().text());
-                if (!error.isEmpty()) db.rollback();
-            }
-            if (error.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-                error = QStringLiteral("无法写入新数据库：%1").arg(q.lastError().text());
-            q.finish();
-            db.close();
+        ImportTarget newDatabase;
+        error = newDatabase.begin(tempPath);
+        if (error == QStringLiteral("无法创建新数据库。"))
+            return failed(QStringLiteral("无法在“%1”中创建新数据库。").arg(QDir::toNativeSeparators(target.absolutePath())));
+        if (error.isEmpty()) {
+            Importer importer(reader, newDatabase, result);
+            error = importer.run(accessTables);
+            unstored = importer.unstored;
         }
+        const QString finished = newDatabase.finish(error.isEmpty());
+        if (error.isEmpty()) error = finished;
     }
-    QSqlDatabase::removeDatabase(connection);
     QFile::remove(tempPath + QStringLiteral("-journal"));
     QFile::remove(tempPath + QStringLiteral("-wal"));
     QFile::remove(tempPath + QStringLiteral("-shm"));
 
     for (const QString& name : accessTables) {
         bool known = false;
-        for (const TableLayout& layout : tableLayouts()) known = known || layout.name.compare(name, Qt::CaseInsensitive) == 0;
+        for (const TableLayout& layout : ImportTarget::tables())
+            known = known || layout.name.compare(name, Qt::CaseInsensitive) == 0;
         if (!known) result.problems << QStringLiteral("已忽略表“%1”：新数据库没有这张表").arg(name);
     }
 

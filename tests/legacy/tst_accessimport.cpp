@@ -12,12 +12,12 @@
 #include <limits>
 
 #include "FileBytes.h"
-#include "store/AccessDate.h"
-#include "store/AccessImporter.h"
+#include "legacy/AccessDate.h"
+#include "legacy/AccessImporter.h"
 #include "store/BlankDatabase.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
-#include "store/OlePicture.h"
+#include "legacy/OlePicture.h"
 #include "store/TextRules.h"
 
 namespace {
