@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "store/ConfigReaders.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 
 CustomerChoosers::CustomerChoosers(Database& db, Prompter& prompter, const MainWindowUi& ui, QObject* parent)
@@ -39,7 +40,7 @@ void CustomerChoosers::customerSwitched(bool on) {
 
 void CustomerChoosers::store(const QString& column, bool on) {
     if (!writeConfigValue(db_, column, on ? QStringLiteral("真") : QStringLiteral("假")))
-        prompter_.tell(ui_.phoneCombo->window(), QStringLiteral("数据修改失败"));
+        prompter_.tell(ui_.phoneCombo->window(), failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
 }
 
 void CustomerChoosers::refill(const QString& column, DropDownEdit& combo) {

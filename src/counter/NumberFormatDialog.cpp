@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "store/Transaction.h"
 
 NumberFormatDialog::NumberFormatDialog(Database& db, Prompter& prompter, Clock& clock,
@@ -82,12 +83,12 @@ void NumberFormatDialog::store() {
     Transaction transaction = db_.transaction();
     if (!transaction.isActive() || !db_.execute(QStringLiteral("UPDATE 配置文件 SET 全局单号格式 = ?"),
                                                 {custom ? QStringLiteral("1") : QStringLiteral("2")})) {
-        prompter_.tell(this, QStringLiteral("数据添加失败"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
         return;
     }
     if (!db_.execute(QStringLiteral("UPDATE 配置文件 SET 单号格式 = ? WHERE ID = 1"), {prefix}) ||
         !transaction.commit()) {
-        prompter_.tell(this, QStringLiteral("数据添加失败！"), MessageIcon::Error);
+        prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败！"), db_.problem()), MessageIcon::Error);
         return;
     }
     numbering_.readNumberFormatMode();

@@ -12,6 +12,7 @@
 #include "store/Database.h"
 #include "store/DiscountRates.h"
 #include "store/NumberRules.h"
+#include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/WheelNotches.h"
 
@@ -81,7 +82,7 @@ void PaymentPanel::paymentSwitched(bool on) {
     if (on && ui_.paymentCombo->count() > 0) ui_.paymentCombo->setCurrentIndex(0);
     if (!writeConfigValue(db_, QStringLiteral("付款方式的选中"),
                           on ? QStringLiteral("真") : QStringLiteral("假")))
-        prompter_.tell(ui_.paymentCombo->window(), QStringLiteral("数据修改失败"));
+        prompter_.tell(ui_.paymentCombo->window(), failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
 }
 
 void PaymentPanel::paymentPicked(int index) {

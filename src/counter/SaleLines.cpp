@@ -15,6 +15,7 @@
 #include "store/Database.h"
 #include "store/DiscountRates.h"
 #include "store/NumberRules.h"
+#include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/WheelNotches.h"
@@ -53,8 +54,12 @@ SaleLines::SaleLines(Database& db, Prompter& prompter, const MainWindowUi& ui, P
             });
     auto* deleteKey = new QShortcut(QKeySequence::Delete, ui_.saleList);
     deleteKey->setContext(Qt::WidgetShortcut);
+    // A key is pressed by accident more easily than a button: it asks first.
     connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (ui_.saleList->selectionModel()->hasSelection()) deleteSaleLines();
+        if (ui_.saleList->selectionModel()->hasSelection() &&
+            prompter_.confirm(ui_.saleList->window(), QStringLiteral("确定删除该行吗？"), MessageIcon::Question,
+                              QStringLiteral("提示"), DefaultButton::Negative))
+            deleteSaleLines();
     });
     connect(new WheelNotches(ui_.price), &WheelNotches::notch, this, &SaleLines::stepPrice);
     connect(new WheelNotches(ui_.quantity), &WheelNotches::notch, this, &SaleLines::stepQuantity);
@@ -69,7 +74,8 @@ QStringList SaleLines::amounts(const QString& quantityText, const QString& price
 
 bool SaleLines::nameTooLong(const QString& name) {
     if (name.size() <= storedTextLimit) return false;
-    prompter_.tell(ui_.name->window(), QStringLiteral("添加失败！"));
+    prompter_.tell(ui_.name->window(), failureMessage(QStringLiteral("添加失败！"),
+                                                      StoreProblem::tooLong(QStringLiteral("名称"), storedTextLimit, name.size())));
     return true;
 }
 
@@ -99,7 +105,7 @@ void SaleLines::addSaleLine() {
     if (typeAhead_.lastFoundName().isEmpty() && !typeAhead_.suggestionPicked()) {
         if (!db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, ?)"),
                          {name, formatMoneyText(price)})) {
-            prompter_.tell(owner, QStringLiteral("添加失败！"));
+            prompter_.tell(owner, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
             return;
         }
         typeAhead_.markPicked();

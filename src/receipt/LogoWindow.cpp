@@ -14,6 +14,7 @@
 #include "store/Database.h"
 #include "store/LogoSettings.h"
 #include "store/PrintOptions.h"
+#include "store/StoreProblem.h"
 #include "widgets/Named.h"
 
 namespace {
@@ -145,7 +146,7 @@ void LogoWindow::changeLogo() {
     if (writeConfigValue(db_, QStringLiteral("logo"), picture_))
         prompter_.tell(this, QStringLiteral("数据添加成功！"), MessageIcon::Information);
     else
-        prompter_.tell(this, addFailed, MessageIcon::Error);
+        prompter_.tell(this, failureMessage(addFailed, db_.problem()), MessageIcon::Error);
 }
 
 void LogoWindow::saveLogoGeometry() {
@@ -157,12 +158,15 @@ void LogoWindow::saveLogoGeometry() {
         offset && height && width &&
         db_.execute(QStringLiteral("UPDATE 配置文件 SET logo偏差 = ?, logo高度 = ?, logo宽度 = ? WHERE ID = 1"),
                     {*offset, *height, *width});
-    if (!stored) prompter_.tell(this, addFailed, MessageIcon::Error);
+    // Only a refused write has a reason to add; a bad number keeps the plain message.
+    if (!stored)
+        prompter_.tell(this, failureMessage(addFailed, offset && height && width ? db_.problem() : QString()),
+                       MessageIcon::Error);
 }
 
 void LogoWindow::setPrintLogo(bool on) {
     if (!writeConfigValue(db_, QStringLiteral("是否打印logo"), on ? QStringLiteral("真") : QStringLiteral("假"))) {
-        prompter_.tell(this, QStringLiteral("数据修改失败"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
         return;
     }
     options_.printLogo = on;

@@ -15,6 +15,7 @@
 #include "records/SaleDetailStore.h"
 #include "store/Database.h"
 #include "store/DiscountRates.h"
+#include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
@@ -160,7 +161,7 @@ void SaleDetailsWindow::addDetailLine() {
                                   discount_->text(), note_->toPlainText());
     const qint64 id = SaleDetailStore(db_, recordId_).add(line);
     if (id == 0) {
-        platform_.prompter().tell(this, QStringLiteral("数据添加失败"));
+        platform_.prompter().tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
         return;
     }
     rows_->appendRow(id, {QString::number(rows_->rowCount() + 1), line.name, line.quantity, line.price, line.amount,
@@ -180,7 +181,7 @@ void SaleDetailsWindow::modifyDetailLine() {
         SaleDetailStore::makeLine(name_->text(), quantity_->text(), price_->text(), discountSwitch_->isChecked(),
                                   discount_->text(), note_->toPlainText());
     if (!SaleDetailStore(db_, recordId_).modify(rows_->rowId(row), line)) {
-        platform_.prompter().tell(this, QStringLiteral("数据添加失败"));
+        platform_.prompter().tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
         return;
     }
     const QStringList cells{line.name, line.quantity, line.price, line.amount, line.discounted};
@@ -199,7 +200,7 @@ void SaleDetailsWindow::deleteDetailLine() {
                           QStringLiteral("信息："), DefaultButton::Negative))
         return;
     if (!SaleDetailStore(db_, recordId_).remove(rows_->rowId(row))) {
-        prompter.tell(this, QStringLiteral("数据删除失败"));
+        prompter.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
         return;
     }
     view_->selectionModel()->clear();

@@ -205,7 +205,7 @@ void SalesRecordsWindow::deleteSaleRecord() {
     const int row = selected.first().row();
     // Its lines go with it through the table's cascade.
     if (!db_.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {rows_->rowId(row)})) {
-        prompter.tell(this, QStringLiteral("数据删除失败"));
+        prompter.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
         return;
     }
     view_->selectionModel()->clear();

@@ -7,6 +7,8 @@
 #include "platform/Prompter.h"
 #include "settings/UserForm.h"
 #include "settings/UserAccounts.h"
+#include "store/Database.h"
+#include "store/StoreProblem.h"
 
 AddUserDialog::AddUserDialog(Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter) {
@@ -52,7 +54,7 @@ void AddUserDialog::addUser() {
             refuse(QStringLiteral("该用户名已存在，请换一个用户名！"));
             break;
         default:
-            refuse(QStringLiteral("添加失败！"));
+            refuse(failureMessage(QStringLiteral("添加失败！"), db_.problem()));
             break;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "settings/FormControls.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
@@ -114,7 +115,7 @@ void CustomerWindow::addCustomer() {
                     {name_->text(), phone_->text()}))
         afterCustomerChange();
     else
-        prompter_.tell(this, QStringLiteral("添加失败！"));
+        prompter_.tell(this, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
 }
 
 void CustomerWindow::modifyCustomer() {
@@ -123,14 +124,14 @@ void CustomerWindow::modifyCustomer() {
                     {name_->text(), phone_->text(), selectedId()}))
         afterCustomerChange();
     else
-        prompter_.tell(this, QStringLiteral("数据添加失败"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
 }
 
 void CustomerWindow::deleteCustomer() {
     if (db_.execute(QStringLiteral("DELETE FROM 客户资料 WHERE ID = ?"), {selectedId()}))
         afterCustomerChange();
     else
-        prompter_.tell(this, QStringLiteral("数据删除失败"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
 }
 
 void CustomerWindow::findCustomers() {

@@ -7,6 +7,8 @@
 #include "platform/Prompter.h"
 #include "settings/UserForm.h"
 #include "settings/UserAccounts.h"
+#include "store/Database.h"
+#include "store/StoreProblem.h"
 
 ModifyUserDialog::ModifyUserDialog(Database& db, Prompter& prompter, qint64 userId, const QString& name,
                                    const QString& permission, QWidget* parent)
@@ -56,7 +58,7 @@ void ModifyUserDialog::modifyUser() {
             tell(QStringLiteral("至少需要保留一个管理员！"));
             break;
         default:
-            tell(QStringLiteral("数据修改失败！"));
+            tell(failureMessage(QStringLiteral("数据修改失败！"), db_.problem()));
             break;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "settings/FormControls.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
@@ -63,7 +64,7 @@ void PaymentMethodWindow::addPaymentMethod() {
     if (db_.execute(QStringLiteral("INSERT INTO 付款方式 (方式) VALUES (?)"), {method_->text()}))
         fillPaymentList();
     else
-        prompter_.tell(this, QStringLiteral("添加失败！"));
+        prompter_.tell(this, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
 }
 
 void PaymentMethodWindow::modifyPaymentMethod() {
@@ -72,12 +73,12 @@ void PaymentMethodWindow::modifyPaymentMethod() {
                     {method_->text(), rows_->rowId(selectedRow_)}))
         fillPaymentList();
     else
-        prompter_.tell(this, QStringLiteral("数据修改失败"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
 }
 
 void PaymentMethodWindow::deletePaymentMethod() {
     if (db_.execute(QStringLiteral("DELETE FROM 付款方式 WHERE ID = ?"), {rows_->rowId(selectedRow_)}))
         fillPaymentList();
     else
-        prompter_.tell(this, QStringLiteral("数据删除失败"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
 }

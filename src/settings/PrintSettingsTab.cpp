@@ -13,6 +13,7 @@
 #include "store/Database.h"
 #include "store/NumberRules.h"
 #include "store/PrintOptions.h"
+#include "store/StoreProblem.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ void PrintSettingsTab::saveBasicSettings() {
     const QString notes = notes_->toPlainText();
     if (!db_.execute(QStringLiteral("UPDATE 配置文件 SET 店名 = ?, 备注 = ? WHERE ID = 1"),
                      {shopName, notes})) {
-        prompter_.tell(window(), QStringLiteral("数据添加失败!"));
+        prompter_.tell(window(), failureMessage(QStringLiteral("数据添加失败!"), db_.problem()));
         return;
     }
     // The counter shows what is stored, whatever happens to the numbers below.

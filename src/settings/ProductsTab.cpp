@@ -10,6 +10,7 @@
 #include "settings/FormControls.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
@@ -101,7 +102,7 @@ void ProductsTab::addProduct() {
                            {name_->text(), formatMoneyText(price_->text())})) {
         reloadAfterChange();
     } else {
-        prompter_.tell(window(), QStringLiteral("添加失败！"));
+        prompter_.tell(window(), failureMessage(QStringLiteral("添加失败！"), db_.problem()));
     }
     emit productsChanged();
 }
@@ -113,7 +114,7 @@ void ProductsTab::modifyProduct() {
                            {name_->text(), formatMoneyText(price_->text()), rows_->rowId(selectedRow_)})) {
         reloadAfterChange();
     } else {
-        prompter_.tell(window(), QStringLiteral("数据添加失败"));
+        prompter_.tell(window(), failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
     }
     emit productsChanged();
 }
@@ -125,7 +126,7 @@ void ProductsTab::deleteProduct() {
                            {rows_->rowId(selectedRow_)})) {
         reloadAfterChange();
     } else {
-        prompter_.tell(window(), QStringLiteral("数据删除失败"));
+        prompter_.tell(window(), failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
     }
     emit productsChanged();
 }

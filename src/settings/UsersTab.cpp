@@ -10,6 +10,7 @@
 #include "settings/UserAccounts.h"
 #include "store/ConfigReaders.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
@@ -124,7 +125,7 @@ void UsersTab::deleteUser() {
             prompter_.tell(window(), QStringLiteral("至少需要保留一个管理员！"));
             break;
         default:
-            prompter_.tell(window(), QStringLiteral("数据删除失败"));
+            prompter_.tell(window(), failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
             break;
     }
 }
@@ -133,5 +134,5 @@ void UsersTab::disableDirectLogin() {
     if (writeConfigValue(db_, QStringLiteral("直接登录"), QStringLiteral("0")))
         prompter_.tell(window(), QStringLiteral("设置成功！"), MessageIcon::None, QStringLiteral("提示"));
     else
-        prompter_.tell(window(), QStringLiteral("数据执行失败！！"));
+        prompter_.tell(window(), failureMessage(QStringLiteral("数据执行失败！！"), db_.problem()));
 }

@@ -11,6 +11,7 @@
 #include "startup/Banner.h"
 #include "store/ConfigReaders.h"
 #include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
@@ -118,7 +119,7 @@ void LoginWindow::logIn() {
     // Direct login is turned on only by a login that succeeds with the box checked.
     if (directLogin_->isChecked() &&
         !db_.execute(QStringLiteral("UPDATE 配置文件 SET 用户登录 = ?, 直接登录 = '1' WHERE ID = 1"), {name})) {
-        prompter_.tell(this, QStringLiteral("数据执行失败！！"));
+        prompter_.tell(this, failureMessage(QStringLiteral("数据执行失败！！"), db_.problem()));
     }
     emit loggedIn(current);
 }

@@ -64,7 +64,7 @@ QString checkFailure(const QString& text, const QString& sql, const QVariantList
     if (index < 0 || index >= values.size())
         return QStringLiteral("“%1”不能为空，也不能超过 %2 个字。").arg(column).arg(limit);
     const qsizetype length = values.at(index).toString().size();
-    if (length > limit) return QStringLiteral("“%1”太长：最多 %2 个字，现在是 %3 个字。").arg(column).arg(limit).arg(length);
+    if (length > limit) return StoreProblem::tooLong(column, limit, length);
     return QStringLiteral("“%1”不能为空。").arg(column);
 }
 
@@ -83,6 +83,9 @@ QString StoreProblem::notWritable() { return QStringLiteral("数据文件夹或�
 QString StoreProblem::diskFull() { return QStringLiteral("磁盘已满。"); }
 QString StoreProblem::cannotRead() { return QStringLiteral("无法读取数据库文件（没有权限）。"); }
 QString StoreProblem::nulCharacter() { return QStringLiteral("文字中含有不允许的空字符（NUL）。"); }
+QString StoreProblem::tooLong(const QString& field, int limit, qsizetype length) {
+    return QStringLiteral("“%1”太长：最多 %2 个字，现在是 %3 个字。").arg(field).arg(limit).arg(length);
+}
 QString StoreProblem::fileReplaced() {
     return QStringLiteral("数据文件夹中的数据库文件已被删除或替换，这次的改动没有保存。请检查数据文件夹，然后重新启动程序。");
 }

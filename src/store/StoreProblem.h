@@ -16,6 +16,7 @@ QString notWritable();
 QString diskFull();
 QString cannotRead();
 QString nulCharacter();
+QString tooLong(const QString& field, int limit, qsizetype length);
 QString fileReplaced();
 
 // A failed statement's reason; the statement and its values tell a text that is too long from an

@@ -153,7 +153,7 @@ void CustomerChoosersTest::failedSwitchStoreIsReported() {
         c_->dir->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF 客户 ON 配置文件 "
                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     QVERIFY(c_->open());
-    c_->platform.prompts.expect(QStringLiteral("数据修改失败"));
+    c_->platform.prompts.expect(QStringLiteral("数据修改失败\n数据库错误：refused"));
     box("选择框_客户")->click();
     QCOMPARE(config("客户"), QStringLiteral("假"));
     QCOMPARE(items("组合框_客户").size(), 3);

@@ -352,6 +352,11 @@ void SaleLinesTest::arrowKeysChooseALineAndDeleteRemovesIt() {
     QCOMPARE(c_->text("编辑框_名称"), QStringLiteral("乙"));
     QCOMPARE(c_->text("编辑框_数量"), QStringLiteral("2"));
     QCOMPARE(c_->text("编辑框_单价"), QStringLiteral("2.00"));
+    c_->platform.prompts.expect(QStringLiteral("确定删除该行吗？"), MessageAnswer::No);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(c_->rows(), 3);
+    QCOMPARE(c_->platform.prompts.shown().last().message.defaultButton, DefaultButton::Negative);
+    c_->platform.prompts.expect(QStringLiteral("确定删除该行吗？"), MessageAnswer::Yes);
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(c_->rows(), 2);
     QCOMPARE(c_->row(0).mid(0, 2), (QStringList{"1", "甲"}));
@@ -410,7 +415,7 @@ void SaleLinesTest::tabFollowsTheScreen() {
 }
 
 void SaleLinesTest::tooLongNameIsRefused() {
-    c_->platform.prompts.expect(QStringLiteral("添加失败！"));
+    c_->platform.prompts.expect(QStringLiteral("添加失败！\n“名称”太长：最多 50 个字，现在是 60 个字。"));
     c_->addLine(QString(60, QChar(0x8336)), QStringLiteral("1"), QStringLiteral("1"));
     QCOMPARE(c_->rows(), 0);
     QCOMPARE(c_->text("编辑框_名称").size(), 60);

@@ -266,7 +266,7 @@ void ReceiptWindowsTest::printLogoSwitch() {
 
     // A file that refuses the change keeps the receipts as they were.
     QVERIFY(c_->db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON 配置文件 BEGIN SELECT RAISE(ABORT, 'no'); END")));
-    c_->platform.prompts.expect(QStringLiteral("数据修改失败"));
+    c_->platform.prompts.expect(QStringLiteral("数据修改失败\n数据库错误：no"));
     box->click();
     QVERIFY(!c_->window->printOptions().printLogo);
     QCOMPARE(config("是否打印logo"), QStringLiteral("假"));

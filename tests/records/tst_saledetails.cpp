@@ -187,7 +187,7 @@ void SaleDetailsTest::modifyFailureLeavesEverything() {
     SaleDetailsWindow* w = open(402);
     select(0);
     fill(QString(51, QChar(0x540D)), QStringLiteral("5"), QStringLiteral("1"));
-    platform_.prompts.expect(QStringLiteral("数据添加失败"));
+    platform_.prompts.expect(QStringLiteral("数据添加失败\n“名称”太长：最多 50 个字，现在是 51 个字。"));
     click("按钮_修改");
     QCOMPARE(w->list().cell(0, 1), QStringLiteral("打印机"));
     QCOMPARE(dir_->scalar(QStringLiteral("SELECT 数量 || '|' || 金额 FROM 销售记录 WHERE ID = 402")), QStringLiteral("4|35.50"));

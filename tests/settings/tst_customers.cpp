@@ -85,12 +85,12 @@ void CustomersTest::addCustomer_data() {
                                 << "";
     QTest::newRow("empty phone") << "王五"
                                  << ""
-                                 << "添加失败！";
+                                 << "添加失败！\n“电话”不能为空。";
     QTest::newRow("empty name") << ""
                                 << "1"
-                                << "添加失败！";
+                                << "添加失败！\n“姓名”不能为空。";
     QTest::newRow("name of 51 characters") << QString(51, QChar(0x738b)) << "1"
-                                           << "添加失败！";
+                                           << "添加失败！\n“姓名”太长：最多 50 个字，现在是 51 个字。";
 }
 
 void CustomersTest::addCustomer() {
@@ -129,7 +129,7 @@ void CustomersTest::modifyTheSelectedCustomer() {
     // Emptying the name is refused by the table: nothing changes.
     clickRow(list(), 0);
     box("编辑框_客户")->clear();
-    platform_.prompts.expect(QStringLiteral("数据添加失败"));
+    platform_.prompts.expect(QStringLiteral("数据添加失败\n“姓名”不能为空。"));
     clickButton(window_.get(), "按钮_修改");
     QCOMPARE(customers(), QStringLiteral("张三:13800000001,李四:010-1234,369:456"));
 
@@ -219,14 +219,14 @@ void CustomersTest::paymentMethods_data() {
                                << "按钮_添加"
                                << "不能为空" << seed;
     QTest::newRow("add 51 characters") << -1 << QString(51, QLatin1Char('p')) << "按钮_添加"
-                                       << "添加失败！" << seed;
+                                       << "添加失败！\n“方式”太长：最多 50 个字，现在是 51 个字。" << seed;
     QTest::newRow("modify keeps the order")
         << 1 << "微信支付"
         << "按钮_修改"
         << "" << QStringLiteral("现金,微信支付,QQ红包,支付宝,银行卡,财付通");
     QTest::newRow("modify to empty") << 1 << ""
                                      << "按钮_修改"
-                                     << "数据修改失败" << seed;
+                                     << "数据修改失败\n“方式”不能为空。" << seed;
     QTest::newRow("modify without a row") << -1 << "x"
                                           << "按钮_修改"
                                           << "" << seed;

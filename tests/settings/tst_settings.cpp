@@ -242,19 +242,21 @@ void SettingsTest::shopTextsAreStoredAsTyped() {
 void SettingsTest::refusedShopTextsSaveNothing_data() {
     QTest::addColumn<QString>("shopName");
     QTest::addColumn<bool>("emptyNotes");
-    QTest::newRow("empty shop name") << "" << false;
-    QTest::newRow("shop name of 51 characters") << QString(51, QChar(0x5e97)) << false;
-    QTest::newRow("empty notes") << "小店" << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty shop name") << "" << false << "“店名”不能为空。";
+    QTest::newRow("shop name of 51 characters") << QString(51, QChar(0x5e97)) << false << "“店名”太长：最多 50 个字，现在是 51 个字。";
+    QTest::newRow("empty notes") << "小店" << true << "“备注”不能为空。";
 }
 
 void SettingsTest::refusedShopTextsSaveNothing() {
     QFETCH(QString, shopName);
     QFETCH(bool, emptyNotes);
+    QFETCH(QString, reason);
     QVERIFY(openSettings());
     retype(in("编辑框_店名"), shopName);
     if (emptyNotes) in<QPlainTextEdit>("编辑框_备注")->clear();
     retype(in("编辑框_边距"), QStringLiteral("7"));
-    c_->platform.prompts.expect(QStringLiteral("数据添加失败!"));
+    c_->platform.prompts.expect(QStringLiteral("数据添加失败!\n") + reason);
     clickButton(settings_, "按钮_保存");
     QCOMPARE(config("店名"), QStringLiteral("科瓦内便利店"));
     QCOMPARE(config("纸张边距"), QStringLiteral("0"));
@@ -405,7 +407,7 @@ void SettingsTest::addProduct_data() {
                                  << "商品价格不能为空！"
                                  << "";
     QTest::newRow("name of 51 characters") << QString(51, QChar(0x7eb8)) << "1"
-                                           << "添加失败！"
+                                           << "添加失败！\n“名称”太长：最多 50 个字，现在是 51 个字。"
                                            << "";
     QTest::newRow("name of 50 characters") << QString(50, QChar(0x7eb8)) << "1"
                                            << ""
@@ -469,10 +471,10 @@ void SettingsTest::modifyProduct_data() {
                                    << "xsq-显示器|.00";
     QTest::newRow("both emptied") << 1 << ""
                                   << ""
-                                  << "数据添加失败"
+                                  << "数据添加失败\n“名称”不能为空。"
                                   << "xsq-显示器|300.00";
     QTest::newRow("name of 51 characters") << 1 << QString(51, QLatin1Char('n')) << "1"
-                                           << "数据添加失败"
+                                           << "数据添加失败\n“名称”太长：最多 50 个字，现在是 51 个字。"
                                            << "xsq-显示器|300.00";
     QTest::newRow("no row selected") << -1 << "x"
                                      << "1"

@@ -158,7 +158,7 @@ void UsersTest::addUser_data() {
     QTest::newRow("name of 51 characters") << QString(51, QLatin1Char('u')) << "1"
                                            << "1"
                                            << "普通用户"
-                                           << "添加失败！";
+                                           << "添加失败！\n“用户名”太长：最多 50 个字，现在是 51 个字。";
 }
 
 void UsersTest::addUser() {
@@ -237,7 +237,7 @@ void UsersTest::modifyUser_data() {
     QTest::newRow("empty permission refused") << 1 << ""
                                               << ""
                                               << ""
-                                              << "数据修改失败！"
+                                              << "数据修改失败！\n“权限”不能为空。"
                                               << "普通用户"
                                               << "a";
     QTest::newRow("last administrator kept") << 0 << ""
