@@ -10,6 +10,7 @@
 
 #include "store/JournalRecovery.h"
 #include "store/Schema.h"
+#include "store/SqliteEngine.h"
 #include "store/SqliteHeader.h"
 #include "store/StoreProblem.h"
 #include "store/Transaction.h"
@@ -43,7 +44,8 @@ QString headerProblemText(const QString& headerProblem) {
 
 }  // namespace
 
-Database::Database(QString connectionName) : connectionName_(std::move(connectionName)) {}
+Database::Database(QString connectionName)
+    : engine_(std::make_unique<SqliteEngine>()), connectionName_(std::move(connectionName)) {}
 
 Database::~Database() { close(); }
 

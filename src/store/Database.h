@@ -5,6 +5,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
+#include "store/Engine.h"
 #include "store/RecordSet.h"
 
 class Transaction;
@@ -45,6 +48,8 @@ public:
     bool stillInPlace();
 
     QSqlDatabase handle() const;
+    // What this engine spells its own way (matching, ID counters, backup).
+    const Engine& engine() const { return *engine_; }
 
 private:
     friend class Transaction;
@@ -58,6 +63,7 @@ private:
     void closeConnection(bool checkpoint);
     void fail(const QString& technical, const QString& problem);
 
+    std::unique_ptr<Engine> engine_;
     QString connectionName_;
     QString path_;
     QString lastError_;

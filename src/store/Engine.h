@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// What differs between database engines, in one place per engine; chosen when the database
+// opens. Everything else is one statement for every engine.
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // The Qt SQL driver that speaks to it.
+    virtual QString driverName() const = 0;
+    // A condition matching `column` against one bound LIKE pattern (see likePattern),
+    // ASCII-case-insensitively.
+    virtual QString likeCondition(const QString& column) const = 0;
+    // The statement that sets a table's ID counter so the next new row gets lastUsed + 1; it
+    // takes two bound values: lastUsed, then the table's name.
+    virtual QString idCounterStatement() const = 0;
+    // The statement that writes a consistent copy of the whole database to the bound file name.
+    virtual QString backupStatement() const = 0;
+
+    // The LIKE pattern for text taken literally, "%", "_" and "\" included.
+    static QString literalPattern(const QString& text);
+    static QString startsWithPattern(const QString& text) { return literalPattern(text) + QLatin1Char('%'); }
+    static QString containsPattern(const QString& text) {
+        return QLatin1Char('%') + literalPattern(text) + QLatin1Char('%');
+    }
+};
