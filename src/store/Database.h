@@ -20,10 +20,10 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing Korvane database; anything else (missing, empty, damaged, another
-    // program's file, other tables) fails and the file is left as it was. A journal left by a run
-    // that did not close is replayed only when what comes out is sound.
-    bool open(const QString& path);
+    // Opens an existing Korvane database through the engine's checks; anything else (missing,
+    // empty, damaged, another program's file, other tables) fails and the data are left as they
+    // were. The local file RX.mdb is today's only engine.
+    bool open(const QString& target);
     // Writes everything into the file, so no journal stays behind, and closes.
     void close();
     bool isOpen() const;
@@ -57,10 +57,6 @@ private:
     bool commit();
     void rollback();
 
-    bool openFile(const QString& path, bool checkPages);
-    bool probe(bool checkPages);
-    bool openWithJournal(const QString& path);
-    void closeConnection(bool checkpoint);
     void fail(const QString& technical, const QString& problem);
 
     std::unique_ptr<Engine> engine_;
@@ -72,6 +68,4 @@ private:
     qint64 lastInsertId_ = 0;
     int changedRows_ = 0;
     bool inTransaction_ = false;
-    quint64 device_ = 0;
-    quint64 inode_ = 0;
 };

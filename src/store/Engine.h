@@ -8,6 +8,22 @@ class Engine {
 public:
     virtual ~Engine() = default;
 
+    // What opening gave: problem (plain Chinese) and technical (the driver's words) are empty
+    // when it succeeded; notice is what the user must hear of what the open did on its own.
+    struct Opened {
+        QString problem;
+        QString technical;
+        QString notice;
+    };
+    // Opens the named Qt connection to target (a file or a server address) with every check this
+    // engine makes at open; on failure the connection is removed and the data left as they were.
+    virtual Opened open(const QString& connection, const QString& target) = 0;
+    // Closes the connection leaving the data whole, and removes it.
+    virtual void close(const QString& connection) = 0;
+    // Why a write must not go ahead because the data opened are no longer where they were
+    // (a file deleted or replaced); empty when they are.
+    virtual QString placeProblem() const = 0;
+
     // The Qt SQL driver that speaks to it.
     virtual QString driverName() const = 0;
     // A condition matching `column` against one bound LIKE pattern (see likePattern),

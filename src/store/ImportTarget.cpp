@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "store/BlankDatabase.h"
+#include "store/SqliteEngine.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ QString ImportTarget::addRow(const QVariantList& values) {
 
 QString ImportTarget::continueIdsAfter(const Table& table, qint64 lastUsed) {
     QSqlQuery seq(QSqlDatabase::database(connection_, false));
-    seq.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"));
+    seq.prepare(SqliteEngine().idCounterStatement());
     seq.addBindValue(lastUsed);
     seq.addBindValue(table.name);
     return seq.exec() ? QString() : failure(seq);

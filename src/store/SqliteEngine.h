@@ -2,11 +2,26 @@
 
 #include "store/Engine.h"
 
-// The local file RX.mdb.
+// The local file RX.mdb: a journal left by a killed run is replayed only when the result is
+// sound, the tables must be ours, and every write first checks the file is still in its place.
 class SqliteEngine : public Engine {
 public:
+    Opened open(const QString& connection, const QString& target) override;
+    void close(const QString& connection) override;
+    QString placeProblem() const override;
+
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString likeCondition(const QString& column) const override;
     QString idCounterStatement() const override;
     QString backupStatement() const override;
+
+private:
+    Opened openWithJournal(const QString& connection, const QString& path);
+    Opened openFile(const QString& connection, const QString& path, bool checkPages);
+    Opened probe(const QString& connection, bool checkPages);
+    void closeConnection(const QString& connection, bool checkpoint);
+
+    QString path_;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
 };
