@@ -22,6 +22,7 @@
 #include "store/Database.h"
 #include "store/NumberRules.h"
 #include "store/SalesBook.h"
+#include "store/SalesSearch.h"
 #include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "widgets/ReportListModel.h"
@@ -125,19 +126,18 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
         resetButton->setEnabled(false);
     }
     detailsButton_->setEnabled(false);
-    fillRecordList(todaysSalesStatement(platform_.clock().now()));
+    fillRecordList(SalesSearch(db_).todaysSales(platform_.clock().now()));
     refreshRecordTotals();
 }
 
-bool SalesRecordsWindow::fillRecordList(const SqlStatement& statement) {
+bool SalesRecordsWindow::fillRecordList(SaleListing sales) {
     view_->selectionModel()->clear();
-    RecordSet records = db_.query(statement.sql, statement.values);
-    if (!records.ok()) {
+    if (!sales.ok()) {
         rows_->clear();
         platform_.prompter().tell(this, QStringLiteral("查询失败！"));
         return false;
     }
-    rows_->setRows(salesRecordRows(records));
+    rows_->setRows(salesRecordRows(sales));
     return true;
 }
 
@@ -153,7 +153,7 @@ void SalesRecordsWindow::searchByReceiptNumber() {
         platform_.prompter().tell(this, QStringLiteral("内容不能为空！"));
         return;
     }
-    fillRecordList(receiptNumberSearchStatement(searchBox_->text()));
+    fillRecordList(SalesSearch(db_).salesWithNumberContaining(searchBox_->text()));
     refreshRecordTotals();
 }
 
