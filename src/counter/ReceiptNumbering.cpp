@@ -4,8 +4,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/ReceiptNumbers.h"
 
 namespace {
 
@@ -25,46 +25,25 @@ ReceiptNumbering::ReceiptNumbering(Database& db, Prompter& prompter, Clock& cloc
     : QObject(parent), db_(db), prompter_(prompter), clock_(clock), box_(box) {}
 
 void ReceiptNumbering::readNumberFormatMode() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 全局单号格式 FROM 配置文件 ORDER BY ID LIMIT 1"));
-    if (!rows.ok()) {
+    const std::optional<int> mode = ReceiptNumbers(db_).formatMode();
+    if (!mode) {
         prompter_.tell(box_.window(), queryFailed);
         return;
     }
-    mode_ = static_cast<int>(wholeNumberOf(rows.text(QStringLiteral("全局单号格式"))));
+    mode_ = *mode;
 }
 
-QString ReceiptNumbering::customPrefix() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 单号格式 FROM 配置文件 WHERE ID = 1"));
-    if (!rows.ok()) {
-        prompter_.tell(box_.window(), queryFailed);
-        return QString();
-    }
-    return rows.text(QStringLiteral("单号格式"));
-}
+QString ReceiptNumbering::customPrefix() { return shownIfFailed(ReceiptNumbers(db_).customPrefix()); }
 
 QString ReceiptNumbering::datePrefix(const QDateTime& moment) {
     return moment.date().toString(QStringLiteral("yyMMdd"));
 }
 
-QString ReceiptNumbering::lastSaleId() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT ID FROM 销售记录 ORDER BY ID DESC LIMIT 1"));
-    if (!rows.ok()) {
-        prompter_.tell(box_.window(), queryFailed);
-        return QString();
-    }
-    return rows.text(QStringLiteral("ID"));
-}
+QString ReceiptNumbering::lastReceiptNumber() { return shownIfFailed(ReceiptNumbers(db_).lastReceiptNumber()); }
 
-QString ReceiptNumbering::lastReceiptNumber() {
-    const QString id = lastSaleId();
-    if (id.isEmpty()) return QString();
-    RecordSet rows =
-        db_.query(QStringLiteral("SELECT 销售票号 FROM 销售记录 WHERE ID = ?"), {id.toLongLong()});
-    if (!rows.ok()) {
-        prompter_.tell(box_.window(), queryFailed);
-        return QString();
-    }
-    return rows.text(QStringLiteral("销售票号"));
+QString ReceiptNumbering::shownIfFailed(const std::optional<QString>& read) {
+    if (!read) prompter_.tell(box_.window(), queryFailed);
+    return read.value_or(QString());
 }
 
 QString ReceiptNumbering::counterText(qint64 counter) {

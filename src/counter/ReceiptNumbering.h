@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class Clock;
 class Database;
 class Prompter;
@@ -25,7 +27,6 @@ public:
     int numberFormatMode() const { return mode_; }
     QString customPrefix();
     static QString datePrefix(const QDateTime& moment);
-    QString lastSaleId();
     QString lastReceiptNumber();
 
     // The number after the last stored sale, into the box.
@@ -41,6 +42,8 @@ public:
     static QString counterText(qint64 counter);
 
 private:
+    // The text read, or "查询失败！" shown and the empty text.
+    QString shownIfFailed(const std::optional<QString>& read);
     QString currentPrefix();
     void show(const QString& prefix, const QString& counter);
 

@@ -10,9 +10,8 @@
 #include "platform/Prompter.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/SalesBook.h"
 #include "store/StoreProblem.h"
-#include "store/TextRules.h"
-#include "store/Transaction.h"
 
 SaleSaver::SaleSaver(Database& db, Prompter& prompter, Clock& clock, const MainWindowUi& ui, SaleLines& lines,
                      ReceiptNumbering& numbering, std::function<bool()> saveSalesRecords, QObject* parent)
@@ -48,24 +47,20 @@ bool SaleSaver::saveSale() {
 
 bool SaleSaver::storeSale(const QString& number) {
     const QString note = ui_.notes->toPlainText();
-    Transaction transaction = db_.transaction();
-    if (!transaction.isActive()) return false;
     // The blanks keep both note columns storable when the shop has no note.
-    if (!db_.execute(QStringLiteral("INSERT INTO 销售记录 (销售票号, 销售时间, 数量, 金额, 收银员, 备注) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {number, storedDateTimeText(clock_.now()), lines_.sumSaleColumn(SaleLines::Quantity),
-                      formatMoneyText(lines_.sumSaleColumn(SaleLines::Amount)), ui_.cashier->text(),
-                      QString(note + QLatin1Char(' '))}))
-        return false;
-    const qint64 receipt = db_.lastInsertId();
+    SalesBook::Sale sale{number,
+                         clock_.now(),
+                         lines_.sumSaleColumn(SaleLines::Quantity),
+                         formatMoneyText(lines_.sumSaleColumn(SaleLines::Amount)),
+                         ui_.cashier->text(),
+                         note + QLatin1Char(' '),
+                         {}};
     const QString lineNote = QLatin1Char(' ') + note;
+    sale.lines.reserve(lines_.lineCount());
     for (int row = 0; row < lines_.lineCount(); ++row) {
-        if (!db_.execute(QStringLiteral("INSERT INTO 销售详情 (关联, 名称, 数量, 单价, 金额, 折后, 备注) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         {receipt, lines_.cell(row, SaleLines::Name), lines_.cell(row, SaleLines::Quantity),
-                          lines_.cell(row, SaleLines::UnitPrice), lines_.cell(row, SaleLines::Amount),
-                          lines_.cell(row, SaleLines::Discounted), lineNote}))
-            return false;
+        sale.lines.append({lines_.cell(row, SaleLines::Name), lines_.cell(row, SaleLines::Quantity),
+                           lines_.cell(row, SaleLines::UnitPrice), lines_.cell(row, SaleLines::Amount),
+                           lines_.cell(row, SaleLines::Discounted), lineNote});
     }
-    return transaction.commit();
+    return SalesBook(db_).storeSale(sale);
 }

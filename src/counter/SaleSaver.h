@@ -10,7 +10,7 @@ class ReceiptNumbering;
 class SaleLines;
 struct MainWindowUi;
 
-// Stores the sale on screen: one 销售记录 row and one 销售详情 row per line, all or nothing.
+// Stores the sale on screen: the receipt and each of its lines, all or nothing.
 class SaleSaver : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 
 #include "store/BlankDatabase.h"
 #include "store/Database.h"
+#include "store/DatabaseCopy.h"
 #include "store/StoreProblem.h"
 
 bool DataInitialiser::backUp(const QString& backupPath) {
@@ -19,7 +20,7 @@ bool DataInitialiser::backUp(const QString& backupPath) {
     }
     QString tempPath;
     {
-        // VACUUM INTO wants a name that does not exist yet.
+        // The copy wants a name that does not exist yet.
         QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
         if (!temp.open()) {
             problem_ = StoreProblem::fromErrno(errno);
@@ -27,7 +28,7 @@ bool DataInitialiser::backUp(const QString& backupPath) {
         }
         tempPath = temp.fileName();
     }
-    if (!db_.execute(QStringLiteral("VACUUM INTO ?"), {tempPath})) {
+    if (!writeDatabaseCopy(db_, tempPath)) {
         problem_ = db_.problem();
         QFile::remove(tempPath);
         return false;

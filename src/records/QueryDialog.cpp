@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/SalesRecordsWindow.h"
+#include "store/SalesSearch.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/QueryFill.h"
@@ -126,7 +127,6 @@ SalesQueryConditions QueryDialog::conditions() const {
 }
 
 void QueryDialog::runSalesQuery() {
-    const SalesQueryConditions c = conditions();
-    records_.fillRecordList(salesQueryStatement(c, rangeHoldsMostSales(db_, c)));
+    records_.fillRecordList(SalesSearch(db_).salesMatching(conditions()));
     records_.refreshRecordTotals();
 }

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "records/SalesQuery.h"
+#include "store/SalesQueryConditions.h"
 
 class Database;
 class Platform;

@@ -12,9 +12,9 @@
 #include "platform/Platform.h"
 #include "platform/Prompter.h"
 #include "records/ListExport.h"
-#include "records/SaleDetailStore.h"
 #include "store/Database.h"
 #include "store/DiscountRates.h"
+#include "store/SalesBook.h"
 #include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
@@ -108,19 +108,24 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
 
 bool SaleDetailsWindow::loadSaleDetails() {
     rows_->clear();
-    RecordSet lines = db_.query(QStringLiteral("SELECT * FROM 销售详情 WHERE 关联 = ? ORDER BY ID"), {recordId_});
-    if (!lines.ok()) {
+    const std::optional<QList<SalesBook::StoredLine>> lines = SalesBook(db_).receiptLines(recordId_);
+    if (!lines) {
         platform_.prompter().tell(this, QStringLiteral("查询失败！"));
         return false;
     }
     QVector<ReportListModel::Row> out;
-    for (; !lines.isPastLast(); lines.next()) {
-        QStringList cells{QString::number(out.size() + 1)};
-        for (const char* column : {"名称", "数量", "单价", "金额", "折后"}) cells << lines.text(QString::fromUtf8(column));
-        out.append({lines.integer(QStringLiteral("ID")), std::move(cells)});
+    for (const SalesBook::StoredLine& stored : *lines) {
+        const SalesBook::Line& line = stored.line;
+        out.append({stored.id, {QString::number(out.size() + 1), line.name, line.quantity, line.price, line.amount,
+                                line.discounted}});
     }
     rows_->setRows(std::move(out));
     return true;
+}
+
+SalesBook::Line SaleDetailsWindow::enteredLine() const {
+    return SalesBook::makeLine(name_->text(), quantity_->text(), price_->text(), discountSwitch_->isChecked(),
+                               discount_->text(), note_->toPlainText());
 }
 
 int SaleDetailsWindow::selectedRow() const {
@@ -136,8 +141,7 @@ void SaleDetailsWindow::selectionChanged() {
     quantity_->setText(rows_->cell(row, 2));
     price_->setText(rows_->cell(row, 3));
     // The stored note, so a correction keeps it.
-    RecordSet line = db_.query(QStringLiteral("SELECT 备注 FROM 销售详情 WHERE ID = ?"), {selectedLineId_});
-    note_->setPlainText(line.text(QStringLiteral("备注")));
+    note_->setPlainText(SalesBook(db_).lineNote(selectedLineId_));
 }
 
 bool SaleDetailsWindow::entryComplete() {
@@ -156,10 +160,8 @@ bool SaleDetailsWindow::entryComplete() {
 
 void SaleDetailsWindow::addDetailLine() {
     if (!entryComplete()) return;
-    const SaleDetailStore::Line line =
-        SaleDetailStore::makeLine(name_->text(), quantity_->text(), price_->text(), discountSwitch_->isChecked(),
-                                  discount_->text(), note_->toPlainText());
-    const qint64 id = SaleDetailStore(db_, recordId_).add(line);
+    const SalesBook::Line line = enteredLine();
+    const qint64 id = SalesBook(db_).addLine(recordId_, line);
     if (id == 0) {
         platform_.prompter().tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
         return;
@@ -177,10 +179,8 @@ void SaleDetailsWindow::modifyDetailLine() {
         platform_.prompter().tell(this, QStringLiteral("请选择要修改的行！"), MessageIcon::None, QStringLiteral("提示："));
         return;
     }
-    const SaleDetailStore::Line line =
-        SaleDetailStore::makeLine(name_->text(), quantity_->text(), price_->text(), discountSwitch_->isChecked(),
-                                  discount_->text(), note_->toPlainText());
-    if (!SaleDetailStore(db_, recordId_).modify(rows_->rowId(row), line)) {
+    const SalesBook::Line line = enteredLine();
+    if (!SalesBook(db_).changeLine(recordId_, rows_->rowId(row), line)) {
         platform_.prompter().tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
         return;
     }
@@ -199,7 +199,7 @@ void SaleDetailsWindow::deleteDetailLine() {
     if (!prompter.confirm(this, QStringLiteral("确定删除该行吗？"), MessageIcon::None,
                           QStringLiteral("信息："), DefaultButton::Negative))
         return;
-    if (!SaleDetailStore(db_, recordId_).remove(rows_->rowId(row))) {
+    if (!SalesBook(db_).removeLine(recordId_, rows_->rowId(row))) {
         prompter.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
         return;
     }

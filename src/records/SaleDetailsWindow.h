@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "store/CurrentUser.h"
+#include "store/SalesBook.h"
 
 class Database;
 class Platform;
@@ -33,6 +34,7 @@ signals:
 
 private:
     bool entryComplete();
+    SalesBook::Line enteredLine() const;
     int selectedRow() const;
     void selectionChanged();
     void renumber();

@@ -21,6 +21,8 @@
 #include "records/SavePath.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/SalesBook.h"
+#include "store/SalesSearch.h"
 #include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "widgets/ReportListModel.h"
@@ -124,19 +126,18 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
         resetButton->setEnabled(false);
     }
     detailsButton_->setEnabled(false);
-    fillRecordList(todaysSalesStatement(platform_.clock().now()));
+    fillRecordList(SalesSearch(db_).todaysSales(platform_.clock().now()));
     refreshRecordTotals();
 }
 
-bool SalesRecordsWindow::fillRecordList(const SqlStatement& statement) {
+bool SalesRecordsWindow::fillRecordList(SaleListing sales) {
     view_->selectionModel()->clear();
-    RecordSet records = db_.query(statement.sql, statement.values);
-    if (!records.ok()) {
+    if (!sales.ok()) {
         rows_->clear();
         platform_.prompter().tell(this, QStringLiteral("查询失败！"));
         return false;
     }
-    rows_->setRows(salesRecordRows(records));
+    rows_->setRows(salesRecordRows(sales));
     return true;
 }
 
@@ -152,7 +153,7 @@ void SalesRecordsWindow::searchByReceiptNumber() {
         platform_.prompter().tell(this, QStringLiteral("内容不能为空！"));
         return;
     }
-    fillRecordList(receiptNumberSearchStatement(searchBox_->text()));
+    fillRecordList(SalesSearch(db_).salesWithNumberContaining(searchBox_->text()));
     refreshRecordTotals();
 }
 
@@ -173,12 +174,12 @@ void SalesRecordsWindow::viewSaleDetails() {
 
 // A corrected receipt shows its new quantity and amount, and the totals follow.
 void SalesRecordsWindow::showStoredTotals(qint64 recordId) {
-    RecordSet receipt = db_.query(QStringLiteral("SELECT 数量, 金额 FROM 销售记录 WHERE ID = ?"), {recordId});
-    if (receipt.isPastLast()) return;
+    const std::optional<SalesBook::Totals> totals = SalesBook(db_).receiptTotals(recordId);
+    if (!totals) return;
     for (int row = 0; row < rows_->rowCount(); ++row) {
         if (rows_->rowId(row) != recordId) continue;
-        rows_->setCell(row, 3, receipt.text(QStringLiteral("数量")));
-        rows_->setCell(row, 4, receipt.text(QStringLiteral("金额")));
+        rows_->setCell(row, 3, totals->quantity);
+        rows_->setCell(row, 4, totals->amount);
     }
     refreshRecordTotals();
 }
@@ -203,8 +204,7 @@ void SalesRecordsWindow::deleteSaleRecord() {
                           QStringLiteral("信息："), DefaultButton::Negative))
         return;
     const int row = selected.first().row();
-    // Its lines go with it through the table's cascade.
-    if (!db_.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {rows_->rowId(row)})) {
+    if (!SalesBook(db_).deleteSale(rows_->rowId(row))) {
         prompter.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
         return;
     }

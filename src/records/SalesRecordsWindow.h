@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include "records/SalesQuery.h"
 #include "store/CurrentUser.h"
 
 class Database;
@@ -13,6 +12,7 @@ class QMenu;
 class QPushButton;
 class QTreeView;
 class ReportListModel;
+class SaleListing;
 
 // The stored sales: today's on opening, a search by receipt number, or a query's result.
 class SalesRecordsWindow : public QDialog {
@@ -20,7 +20,8 @@ class SalesRecordsWindow : public QDialog {
 public:
     SalesRecordsWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent = nullptr);
 
-    bool fillRecordList(const SqlStatement& statement);
+    // "查询失败！" and an empty list when the search failed.
+    bool fillRecordList(SaleListing sales);
     void refreshRecordTotals();
     void searchByReceiptNumber();
     void viewSaleDetails();

@@ -1,7 +1,7 @@
 #include "records/SalesRecordsWindowRows.h"
 
 #include "store/NumberRules.h"
-#include "store/RecordSet.h"
+#include "store/SaleListing.h"
 #include "store/TextRules.h"
 
 namespace {
@@ -83,24 +83,20 @@ double quickNumberOf(const QString& text) {
 
 }  // namespace
 
-QVector<ReportListModel::Row> salesRecordRows(RecordSet& records) {
-    const int id = records.columnIndex(QStringLiteral("ID"));
-    const int number = records.columnIndex(QStringLiteral("销售票号"));
-    const int time = records.columnIndex(QStringLiteral("销售时间"));
-    const int quantity = records.columnIndex(QStringLiteral("数量"));
-    const int amount = records.columnIndex(QStringLiteral("金额"));
-    const int cashier = records.columnIndex(QStringLiteral("收银员"));
-    const int notes = records.columnIndex(QStringLiteral("备注"));
+QVector<ReportListModel::Row> salesRecordRows(SaleListing& sales) {
     TimeDisplay display;
     QVector<ReportListModel::Row> rows;
-    for (; !records.isPastLast(); records.next()) {
+    for (; !sales.isPastLast(); sales.next()) {
         QStringList cells;
         cells.reserve(7);
         cells.append(QString::number(rows.size() + 1));
-        cells.append(records.text(number));
-        cells.append(display.text(records.text(time)));
-        for (int column : {quantity, amount, cashier, notes}) cells.append(records.text(column));
-        rows.append({records.text(id).toLongLong(), std::move(cells)});
+        cells.append(sales.receiptNumber());
+        cells.append(display.text(sales.storedTime()));
+        cells.append(sales.quantity());
+        cells.append(sales.amount());
+        cells.append(sales.cashier());
+        cells.append(sales.note());
+        rows.append({sales.id(), std::move(cells)});
     }
     return rows;
 }

@@ -23,6 +23,7 @@
 #include "records/SalesRecordsWindow.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/SalesSearch.h"
 #include "store/TextRules.h"
 #include "widgets/ReportListModel.h"
 
@@ -365,7 +366,7 @@ void RecordsTest::query() {
     QCOMPARE(numbers, found);
     // Read through the date index or over the whole table, the rows are the same.
     for (bool wideRange : {false, true}) {
-        QVERIFY(w->fillRecordList(salesQueryStatement(dialog->conditions(), wideRange)));
+        QVERIFY(w->fillRecordList(SalesSearch(*db_).salesMatching(dialog->conditions(), wideRange)));
         QCOMPARE(column(w->list(), 1), found);
     }
 }
@@ -427,7 +428,7 @@ void RecordsTest::wideRangeJudgedBySalesHeld() {
     c.to = QDate(2026, 12, lastDay);
     c.useCashier = condition;
     c.cashier = QStringLiteral("admin");
-    QCOMPARE(rangeHoldsMostSales(db, c), wide);
+    QCOMPARE(SalesSearch(db).rangeHoldsMostSales(c), wide);
 }
 
 void RecordsTest::queryDialogStaysOpenAndFillsCashiers() {
@@ -577,7 +578,7 @@ void RecordsTest::initialisationThatFailsChangesNothing() {
     QCOMPARE(replaced.count(), 0);
     QVERIFY(db_->isOpen());
     QCOMPARE(dir_->scalar(QStringLiteral("SELECT count(*) FROM 销售记录")), QStringLiteral("6"));
-    QVERIFY(w->fillRecordList(todaysSalesStatement(platform_.time.now())));
+    QVERIFY(w->fillRecordList(SalesSearch(*db_).todaysSales(platform_.time.now())));
     QCOMPARE(w->list().rowCount(), 3);
 }
 

@@ -1,0 +1,109 @@
+#include "store/SalesBook.h"
+
+#include "store/Database.h"
+#include "store/DiscountRates.h"
+#include "store/NumberRules.h"
+#include "store/TextRules.h"
+#include "store/Transaction.h"
+
+namespace {
+
+// An empty note is stored as no note: the tables refuse the empty text.
+QVariant noteValue(const QString& note) { return note.isEmpty() ? QVariant() : QVariant(note); }
+
+}  // namespace
+
+SalesBook::Line SalesBook::makeLine(const QString& name, const QString& quantity, const QString& price, bool discount,
+                                    const QString& rate, const QString& note) {
+    Line line{name, quantity, formatMoneyText(price), {}, {}, note};
+    line.amount = moneyText(numberOf(price) * numberOf(quantity));
+    line.discounted = discount ? moneyText(numberOf(line.amount) * discountFactorOf(rate)) : line.amount;
+    return line;
+}
+
+bool SalesBook::storeSale(const Sale& sale) {
+    Transaction transaction = db_.transaction();
+    if (!transaction.isActive()) return false;
+    if (!db_.execute(QStringLiteral("INSERT INTO 销售记录 (销售票号, 销售时间, 数量, 金额, 收银员, 备注) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {sale.receiptNumber, storedDateTimeText(sale.time), sale.quantity, sale.amount, sale.cashier,
+                      noteValue(sale.note)}))
+        return false;
+    const qint64 receipt = db_.lastInsertId();
+    for (const Line& line : sale.lines) {
+        if (!insertLine(receipt, line)) return false;
+    }
+    return transaction.commit();
+}
+
+bool SalesBook::deleteSale(qint64 receipt) {
+    // Its lines go with it through the table's cascade.
+    return db_.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {receipt});
+}
+
+std::optional<SalesBook::Totals> SalesBook::receiptTotals(qint64 receipt) {
+    RecordSet row = db_.query(QStringLiteral("SELECT 数量, 金额 FROM 销售记录 WHERE ID = ?"), {receipt});
+    if (row.isPastLast()) return std::nullopt;
+    return Totals{row.text(QStringLiteral("数量")), row.text(QStringLiteral("金额"))};
+}
+
+std::optional<QList<SalesBook::StoredLine>> SalesBook::receiptLines(qint64 receipt) {
+    RecordSet rows = db_.query(QStringLiteral("SELECT * FROM 销售详情 WHERE 关联 = ? ORDER BY ID"), {receipt});
+    if (!rows.ok()) return std::nullopt;
+    QList<StoredLine> lines;
+    for (; !rows.isPastLast(); rows.next()) {
+        lines.append({rows.integer(QStringLiteral("ID")),
+                      {rows.text(QStringLiteral("名称")), rows.text(QStringLiteral("数量")),
+                       rows.text(QStringLiteral("单价")), rows.text(QStringLiteral("金额")),
+                       rows.text(QStringLiteral("折后")), rows.text(QStringLiteral("备注"))}});
+    }
+    return lines;
+}
+
+QString SalesBook::lineNote(qint64 lineId) {
+    return db_.query(QStringLiteral("SELECT 备注 FROM 销售详情 WHERE ID = ?"), {lineId}).text(QStringLiteral("备注"));
+}
+
+qint64 SalesBook::addLine(qint64 receipt, const Line& line) {
+    Transaction transaction = db_.transaction();
+    if (!transaction.isActive() || !insertLine(receipt, line)) return 0;
+    const qint64 id = db_.lastInsertId();
+    return recomputeTotals(receipt) && transaction.commit() ? id : 0;
+}
+
+bool SalesBook::changeLine(qint64 receipt, qint64 lineId, const Line& line) {
+    Transaction transaction = db_.transaction();
+    return transaction.isActive() &&
+           db_.execute(QStringLiteral("UPDATE 销售详情 SET 名称 = ?, 数量 = ?, 单价 = ?, 金额 = ?, 折后 = ?, 备注 = ? "
+                                      "WHERE ID = ? AND 关联 = ?"),
+                       {line.name, line.quantity, line.price, line.amount, line.discounted, noteValue(line.note),
+                        lineId, receipt}) &&
+           db_.changedRows() == 1 && recomputeTotals(receipt) && transaction.commit();
+}
+
+bool SalesBook::removeLine(qint64 receipt, qint64 lineId) {
+    Transaction transaction = db_.transaction();
+    return transaction.isActive() &&
+           db_.execute(QStringLiteral("DELETE FROM 销售详情 WHERE ID = ? AND 关联 = ?"), {lineId, receipt}) &&
+           db_.changedRows() == 1 && recomputeTotals(receipt) && transaction.commit();
+}
+
+bool SalesBook::insertLine(qint64 receipt, const Line& line) {
+    return db_.execute(QStringLiteral("INSERT INTO 销售详情 (关联, 名称, 数量, 单价, 金额, 折后, 备注) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {receipt, line.name, line.quantity, line.price, line.amount, line.discounted,
+                        noteValue(line.note)});
+}
+
+bool SalesBook::recomputeTotals(qint64 receipt) {
+    RecordSet lines = db_.query(QStringLiteral("SELECT 数量, 金额 FROM 销售详情 WHERE 关联 = ? ORDER BY ID"), {receipt});
+    if (!lines.ok()) return false;
+    double quantity = 0;
+    double amount = 0;
+    for (; !lines.isPastLast(); lines.next()) {
+        quantity += numberOf(lines.text(QStringLiteral("数量")));
+        amount += numberOf(lines.text(QStringLiteral("金额")));
+    }
+    return db_.execute(QStringLiteral("UPDATE 销售记录 SET 数量 = ?, 金额 = ? WHERE ID = ?"),
+                       {numberText(quantity), moneyText(amount), receipt});
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// The stored sales: a receipt with its lines, kept, corrected and removed. Every change to a line
+// recomputes the receipt's quantity and amount from its lines in the same transaction, so the two
+// never disagree.
+class SalesBook {
+public:
+    struct Line {
+        QString name;
+        QString quantity;
+        QString price;       // money text
+        QString amount;      // money text
+        QString discounted;  // money text
+        QString note;
+    };
+    struct StoredLine {
+        qint64 id = 0;
+        Line line;
+    };
+    struct Sale {
+        QString receiptNumber;
+        QDateTime time;
+        QString quantity;
+        QString amount;  // money text
+        QString cashier;
+        QString note;
+        QList<Line> lines;
+    };
+    struct Totals {
+        QString quantity;
+        QString amount;
+    };
+
+    explicit SalesBook(Database& db) : db_(db) {}
+
+    // Amount and discounted amount as the counter computes them.
+    static Line makeLine(const QString& name, const QString& quantity, const QString& price, bool discount,
+                         const QString& rate, const QString& note);
+
+    // The receipt and all its lines, or nothing.
+    bool storeSale(const Sale& sale);
+    // The receipt and its lines.
+    bool deleteSale(qint64 receipt);
+    // None when there is no such receipt or it could not be read.
+    std::optional<Totals> receiptTotals(qint64 receipt);
+    // The receipt's lines in the order they were stored; none when they could not be read.
+    std::optional<QList<StoredLine>> receiptLines(qint64 receipt);
+    // The stored note of one line; empty when it has none.
+    QString lineNote(qint64 lineId);
+
+    // The new line's ID, 0 on failure.
+    qint64 addLine(qint64 receipt, const Line& line);
+    bool changeLine(qint64 receipt, qint64 lineId, const Line& line);
+    bool removeLine(qint64 receipt, qint64 lineId);
+
+private:
+    bool insertLine(qint64 receipt, const Line& line);
+    bool recomputeTotals(qint64 receipt);
+
+    Database& db_;
+};
