@@ -113,7 +113,7 @@ bool Database::execute(const QString& sql, const QVariantList& values) {
         fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError(), sql, values));
         return false;
     }
-    lastInsertId_ = q.lastInsertId().toLongLong();
+    lastInsertId_ = engine_->insertedId(q);
     changedRows_ = q.numRowsAffected();
     return true;
 }

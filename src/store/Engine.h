@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlQuery;
+
 // What differs between database engines, in one place per engine; chosen when the database
 // opens. Everything else is one statement for every engine.
 class Engine {
@@ -32,6 +34,8 @@ public:
     // The statement that sets a table's ID counter so the next new row gets lastUsed + 1; it
     // takes two bound values: lastUsed, then the table's name.
     virtual QString idCounterStatement() const = 0;
+    // The ID the engine gave the row that the INSERT just run on q added.
+    virtual qint64 insertedId(const QSqlQuery& q) const = 0;
     // The statement that writes a consistent copy of the whole database to the bound file name.
     virtual QString backupStatement() const = 0;
 

@@ -143,4 +143,6 @@ QString SqliteEngine::idCounterStatement() const {
     return QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?");
 }
 
+qint64 SqliteEngine::insertedId(const QSqlQuery& q) const { return q.lastInsertId().toLongLong(); }
+
 QString SqliteEngine::backupStatement() const { return QStringLiteral("VACUUM INTO ?"); }

@@ -13,6 +13,7 @@ public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString likeCondition(const QString& column) const override;
     QString idCounterStatement() const override;
+    qint64 insertedId(const QSqlQuery& q) const override;
     QString backupStatement() const override;
 
 private:
