@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/ShopSettings.h"
 
 namespace {
 
@@ -25,21 +26,18 @@ ReceiptNumbering::ReceiptNumbering(Database& db, Prompter& prompter, Clock& cloc
     : QObject(parent), db_(db), prompter_(prompter), clock_(clock), box_(box) {}
 
 void ReceiptNumbering::readNumberFormatMode() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 全局单号格式 FROM 配置文件 ORDER BY ID LIMIT 1"));
-    if (!rows.ok()) {
+    const std::optional<QString> mode = ShopSettings(db_).read(ShopSetting::NumberFormatMode);
+    if (!mode) {
         prompter_.tell(box_.window(), queryFailed);
         return;
     }
-    mode_ = static_cast<int>(wholeNumberOf(rows.text(QStringLiteral("全局单号格式"))));
+    mode_ = static_cast<int>(wholeNumberOf(*mode));
 }
 
 QString ReceiptNumbering::customPrefix() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 单号格式 FROM 配置文件 WHERE ID = 1"));
-    if (!rows.ok()) {
-        prompter_.tell(box_.window(), queryFailed);
-        return QString();
-    }
-    return rows.text(QStringLiteral("单号格式"));
+    const std::optional<QString> prefix = ShopSettings(db_).read(ShopSetting::CustomPrefix);
+    if (!prefix) prompter_.tell(box_.window(), queryFailed);
+    return prefix.value_or(QString());
 }
 
 QString ReceiptNumbering::datePrefix(const QDateTime& moment) {
