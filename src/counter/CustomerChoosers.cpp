@@ -5,10 +5,12 @@
 
 #include "counter/MainWindowUi.h"
 #include "platform/Prompter.h"
-#include "store/ConfigReaders.h"
+#include "store/Customers.h"
 #include "store/Database.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
+#include "widgets/QueryFill.h"
 
 CustomerChoosers::CustomerChoosers(Database& db, Prompter& prompter, const MainWindowUi& ui, QObject* parent)
     : QObject(parent), db_(db), prompter_(prompter), ui_(ui) {
@@ -28,35 +30,23 @@ void CustomerChoosers::start() {
 void CustomerChoosers::phoneSwitched(bool on) {
     ui_.phoneCombo->setEnabled(on);
     if (on) ui_.phone->setText(ui_.phoneCombo->itemText(0));
-    store(QStringLiteral("电话"), on);
-    if (on) refill(QStringLiteral("电话"), *ui_.phoneCombo);
+    store(ShopSetting::PhoneListOn, on);
+    if (on) refill(1, *ui_.phoneCombo);
 }
 
 void CustomerChoosers::customerSwitched(bool on) {
     ui_.customerCombo->setEnabled(on);
-    store(QStringLiteral("客户"), on);
-    if (on) refill(QStringLiteral("姓名"), *ui_.customerCombo);
+    store(ShopSetting::CustomerListOn, on);
+    if (on) refill(0, *ui_.customerCombo);
 }
 
-void CustomerChoosers::store(const QString& column, bool on) {
-    if (!writeConfigValue(db_, column, on ? QStringLiteral("真") : QStringLiteral("假")))
+void CustomerChoosers::store(ShopSetting setting, bool on) {
+    if (!ShopSettings(db_).writeSwitch(setting, on))
         prompter_.tell(ui_.phoneCombo->window(), failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
 }
 
-void CustomerChoosers::refill(const QString& column, DropDownEdit& combo) {
-    RecordSet rows = db_.query(QStringLiteral("SELECT * FROM 客户资料 ORDER BY ID"));
-    if (!rows.ok()) {
-        combo.replaceItems({});
-        prompter_.tell(combo.window(), QStringLiteral("查询失败！"));
-        return;
-    }
-    QStringList texts;
-    QList<QVariant> ids;
-    for (; !rows.isPastLast(); rows.next()) {
-        texts << rows.text(column);
-        ids << QVariant(rows.integer(QStringLiteral("ID")));
-    }
-    combo.replaceItems(texts, ids);
+void CustomerChoosers::refill(int cell, DropDownEdit& combo) {
+    fillComboFromRows(combo, Customers(db_).all(), cell, true, prompter_, combo.window());
 }
 
 void CustomerChoosers::picked(int index, DropDownEdit& from, DropDownEdit& other) {

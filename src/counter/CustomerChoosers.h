@@ -2,14 +2,16 @@
 
 #include <QObject>
 
+enum class ShopSetting;
 class Database;
 class DropDownEdit;
 class Prompter;
 struct MainWindowUi;
 
-// The phone and customer of a sale: two parallel lists from 客户资料, each switched on by its
-// check box (the switch remembered in 配置文件); picking in one list picks the same customer in both.
-// Items carry the customer's ID, so the two lists agree even when filled at different times.
+// The phone and customer of a sale: two parallel lists of the shop's customers, each switched on
+// by its check box (the switch remembered in the shop's settings); picking in one list picks the same
+// customer in both. Items carry the customer's ID, so the two lists agree even when filled at different
+// times.
 class CustomerChoosers : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +23,9 @@ public:
     void customerSwitched(bool on);
 
 private:
-    void store(const QString& column, bool on);
-    void refill(const QString& column, DropDownEdit& combo);
+    void store(ShopSetting setting, bool on);
+    // `cell` of each customer as the list's texts: 0 the name, 1 the phone.
+    void refill(int cell, DropDownEdit& combo);
     void picked(int index, DropDownEdit& from, DropDownEdit& other);
 
     Database& db_;

@@ -29,9 +29,12 @@
 #include "settings/CustomerWindow.h"
 #include "settings/PaymentMethodWindow.h"
 #include "settings/SettingsWindow.h"
+#include "store/Accounts.h"
 #include "store/ConfigReaders.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/PaymentMethods.h"
+#include "store/ShopSettings.h"
 #include "store/TextRules.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
@@ -117,9 +120,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::openCounter() {
     Prompter& prompter = platform_.prompter();
-    user_.permission =
-        readLastValue(db_, prompter, QStringLiteral("SELECT * FROM 用户登录 WHERE 用户名 = ? ORDER BY ID"),
-                      {user_.name}, QStringLiteral("权限"), this);
+    const std::optional<QString> permission = Accounts(db_).permissionOf(user_.name);
+    if (!permission) prompter.tell(this, QStringLiteral("查询失败！"));
+    user_.permission = permission.value_or(QString());
     setWindowTitle(QStringLiteral("Korvanev3.2          收银员：") + user_.name + QLatin1Char('(') +
                    user_.permission + QLatin1Char(')'));
 
@@ -131,36 +134,34 @@ void MainWindow::openCounter() {
 
     numbering_->readNumberFormatMode();
 
-    fillComboFromQuery(db_, prompter, QStringLiteral("SELECT * FROM 付款方式 ORDER BY ID"), {},
-                       *ui_.paymentCombo, QStringLiteral("方式"), false, this);
+    fillComboFromRows(*ui_.paymentCombo, PaymentMethods(db_).all(), 0, false, prompter, this);
     ui_.payment->setText(QStringLiteral("现金"));
 
-    ui_.notes->setPlainText(readConfigText(db_, prompter, QStringLiteral("备注"), this));
-    ui_.shopName->setText(readConfigText(db_, prompter, QStringLiteral("店名"), this));
+    ui_.notes->setPlainText(readConfigText(db_, prompter, ShopSetting::Notes, this));
+    ui_.shopName->setText(readConfigText(db_, prompter, ShopSetting::ShopName, this));
     numbering_->initialReceiptNumber();
 
-    applyOption(QStringLiteral("电话"), ui_.phoneSwitch, {ui_.phoneCombo});
-    applyOption(QStringLiteral("客户"), ui_.customerSwitch, {ui_.customerCombo});
-    applyOption(QStringLiteral("折扣"), ui_.discountSwitch, {ui_.discountCombo});
-    applyOption(QStringLiteral("付款方式的选中"), ui_.paymentSwitch, {ui_.paymentCombo});
+    applyOption(ShopSetting::PhoneListOn, ui_.phoneSwitch, {ui_.phoneCombo});
+    applyOption(ShopSetting::CustomerListOn, ui_.customerSwitch, {ui_.customerCombo});
+    applyOption(ShopSetting::DiscountListOn, ui_.discountSwitch, {ui_.discountCombo});
+    applyOption(ShopSetting::PaymentListOn, ui_.paymentSwitch, {ui_.paymentCombo});
     customers_->start();
 
-    printOptions_.showPrintDone = readConfigFlag(db_, prompter, QStringLiteral("显示打印完毕"), this);
-    printOptions_.askPrintAgain = readConfigFlag(db_, prompter, QStringLiteral("提示再次打印"), this);
-    printOptions_.printUnitPrice = readConfigFlag(db_, prompter, QStringLiteral("打印单价"), this);
-    saveSalesRecords_ = readConfigFlag(db_, prompter, QStringLiteral("保存销售记录"), this);
+    printOptions_.showPrintDone = readConfigFlag(db_, prompter, ShopSetting::ShowPrintDone, this);
+    printOptions_.askPrintAgain = readConfigFlag(db_, prompter, ShopSetting::AskPrintAgain, this);
+    printOptions_.printUnitPrice = readConfigFlag(db_, prompter, ShopSetting::PrintUnitPrice, this);
+    saveSalesRecords_ = readConfigFlag(db_, prompter, ShopSetting::SaveSalesRecords, this);
     printOptions_.printLogo = readLogoFlag(db_, prompter, this) == QStringLiteral("真");
     printOptions_.paperMargin =
-        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, QStringLiteral("纸张边距"), this)));
+        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PaperMargin, this)));
     printOptions_.printOffset =
-        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, QStringLiteral("打印偏差"), this)));
+        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PrintOffset, this)));
 
     ui_.deleteButton->setEnabled(false);
     ui_.modifyButton->setEnabled(false);
     ui_.name->setFocus();
 
-    fillComboFromQuery(db_, prompter, QStringLiteral("SELECT * FROM 用户登录 ORDER BY ID"), {},
-                       *ui_.cashierCombo, QStringLiteral("用户名"), true, this);
+    fillComboFromRows(*ui_.cashierCombo, Accounts(db_).users(), 0, true, prompter, this);
 
     showClock();
     ui_.clock->start();
@@ -267,8 +268,7 @@ void MainWindow::openPaymentMethods() {
     methods->setAttribute(Qt::WA_DeleteOnClose);
     // The counter's list follows the changes once the window is closed.
     connect(methods, &QDialog::finished, this, [this] {
-        fillComboFromQuery(db_, platform_.prompter(), QStringLiteral("SELECT * FROM 付款方式 ORDER BY ID"), {},
-                           *ui_.paymentCombo, QStringLiteral("方式"), false, this);
+        fillComboFromRows(*ui_.paymentCombo, PaymentMethods(db_).all(), 0, false, platform_.prompter(), this);
     });
     methods->open();
 }
@@ -279,8 +279,8 @@ void MainWindow::openCustomers() {
     customers->open();
 }
 
-void MainWindow::applyOption(const QString& column, QCheckBox* box, const QList<QWidget*>& controls) {
-    const QString value = readConfigText(db_, platform_.prompter(), column, this);
+void MainWindow::applyOption(ShopSetting setting, QCheckBox* box, const QList<QWidget*>& controls) {
+    const QString value = readConfigText(db_, platform_.prompter(), setting, this);
     if (value != QStringLiteral("真") && value != QStringLiteral("假")) return;
     const bool on = value == QStringLiteral("真");
     box->setChecked(on);

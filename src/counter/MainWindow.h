@@ -7,6 +7,7 @@
 #include "store/CurrentUser.h"
 #include "store/PrintOptions.h"
 
+enum class ShopSetting;
 class CustomerChoosers;
 class Database;
 class QDialog;
@@ -67,7 +68,7 @@ private:
     bool shortfallAccepted();
     void enterInCounter();
     void showClock();
-    void applyOption(const QString& column, QCheckBox* box, const QList<QWidget*>& controls);
+    void applyOption(ShopSetting setting, QCheckBox* box, const QList<QWidget*>& controls);
     void startFirstInstalled(const QStringList& programs, const QString& missingMessage);
     void showAbout();
     void openSalesRecords();

@@ -9,8 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "store/Database.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
-#include "store/Transaction.h"
 
 NumberFormatDialog::NumberFormatDialog(Database& db, Prompter& prompter, Clock& clock,
                                        ReceiptNumbering& numbering, QWidget* parent)
@@ -79,17 +79,16 @@ void NumberFormatDialog::store() {
         prompter_.tell(this, QStringLiteral("自定义前缀不能为空！"), MessageIcon::Error);
         return;
     }
-    // Mode and prefix change together or not at all.
-    Transaction transaction = db_.transaction();
-    if (!transaction.isActive() || !db_.execute(QStringLiteral("UPDATE 配置文件 SET 全局单号格式 = ?"),
-                                                {custom ? QStringLiteral("1") : QStringLiteral("2")})) {
-        prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
-        return;
-    }
-    if (!db_.execute(QStringLiteral("UPDATE 配置文件 SET 单号格式 = ? WHERE ID = 1"), {prefix}) ||
-        !transaction.commit()) {
-        prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败！"), db_.problem()), MessageIcon::Error);
-        return;
+    switch (ShopSettings(db_).saveNumberFormat(custom, prefix)) {
+        case ShopSettings::NumberFormatSaved::ModeFailed:
+            prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
+            return;
+        case ShopSettings::NumberFormatSaved::PrefixFailed:
+            prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败！"), db_.problem()),
+                           MessageIcon::Error);
+            return;
+        case ShopSettings::NumberFormatSaved::Done:
+            break;
     }
     numbering_.readNumberFormatMode();
     const QString chosen = custom ? prefix : datePrefix_->text();

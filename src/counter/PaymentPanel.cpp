@@ -8,10 +8,10 @@
 #include "counter/MainWindowUi.h"
 #include "counter/SaleLines.h"
 #include "platform/Prompter.h"
-#include "store/ConfigReaders.h"
 #include "store/Database.h"
 #include "store/DiscountRates.h"
 #include "store/NumberRules.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/WheelNotches.h"
@@ -80,8 +80,7 @@ void PaymentPanel::discountSwitched(bool on) {
 void PaymentPanel::paymentSwitched(bool on) {
     ui_.paymentCombo->setEnabled(on);
     if (on && ui_.paymentCombo->count() > 0) ui_.paymentCombo->setCurrentIndex(0);
-    if (!writeConfigValue(db_, QStringLiteral("付款方式的选中"),
-                          on ? QStringLiteral("真") : QStringLiteral("假")))
+    if (!ShopSettings(db_).writeSwitch(ShopSetting::PaymentListOn, on))
         prompter_.tell(ui_.paymentCombo->window(), failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
 }
 

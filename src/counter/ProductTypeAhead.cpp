@@ -7,22 +7,9 @@
 
 #include "counter/MainWindowUi.h"
 #include "platform/Prompter.h"
-#include "store/Database.h"
+#include "store/Catalogue.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/WheelNotches.h"
-
-namespace {
-
-// The box text as a LIKE prefix: its own % and _ stand for themselves.
-QString likePrefix(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return escaped + QLatin1Char('%');
-}
-
-}  // namespace
 
 ProductTypeAhead::ProductTypeAhead(Database& db, Prompter& prompter, const MainWindowUi& ui, QObject* parent)
     : QObject(parent), db_(db), prompter_(prompter), ui_(ui) {
@@ -45,16 +32,14 @@ bool ProductTypeAhead::eventFilter(QObject* watched, QEvent* event) {
 
 bool ProductTypeAhead::lookupProduct() {
     // The last product in table order decides, as the list of products shows them.
-    RecordSet rows = db_.query(QStringLiteral("SELECT 名称, 单价 FROM 商品名称 WHERE 名称 LIKE ? ESCAPE '\\' "
-                                              "ORDER BY ID DESC LIMIT 1"),
-                               {likePrefix(ui_.name->text())});
-    if (!rows.ok()) {
+    std::optional<Product> found;
+    if (!Catalogue(db_).findLastStartingWith(ui_.name->text(), found)) {
         prompter_.tell(ui_.name->window(), QStringLiteral("查询失败！"));
         return false;
     }
-    if (rows.isPastLast()) return true;
-    lastFoundName_ = rows.text(QStringLiteral("名称"));
-    ui_.price->setText(rows.text(QStringLiteral("单价")));
+    if (!found) return true;
+    lastFoundName_ = found->name;
+    ui_.price->setText(found->price);
     return true;
 }
 
@@ -76,17 +61,18 @@ void ProductTypeAhead::nameEdited(const QString& text) {
 }
 
 void ProductTypeAhead::fillProductCombo() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 名称, 单价 FROM 商品名称 ORDER BY ID"));
-    if (!rows.ok()) {
+    const std::optional<ListedRows> products = Catalogue(db_).products();
+    if (!products) {
         ui_.nameCombo->replaceItems({});
         prompter_.tell(ui_.name->window(), QStringLiteral("查询失败！"));
         return;
     }
+    // Each name carries its price, so picking one needs no query.
     QStringList names;
     QList<QVariant> prices;
-    for (; !rows.isPastLast(); rows.next()) {
-        names << rows.text(QStringLiteral("名称"));
-        prices << QVariant(rows.text(QStringLiteral("单价")));
+    for (const ListedRow& product : *products) {
+        names << product.cells.at(0);
+        prices << QVariant(product.cells.at(1));
     }
     ui_.nameCombo->replaceItems(names, prices);
 }

@@ -7,7 +7,7 @@ class Database;
 class Prompter;
 struct MainWindowUi;
 
-// Type-ahead in the name box: each edit looks the text up in 商品名称, completes the name
+// Type-ahead in the name box: each edit looks the text up in the catalogue, completes the name
 // (the completion selected, so typing on replaces it) and takes over the product's price.
 // Also the suggestion list under the box and the wheel over it.
 class ProductTypeAhead : public QObject {
@@ -17,7 +17,8 @@ public:
 
     // Finds the last product whose name begins with the box text; false when the query failed.
     bool lookupProduct();
-    // The suggestion list, filled from 商品名称: text 名称, value 单价 as stored (12.50, never 12).
+    // The suggestion list, filled from the catalogue: text the name, value the price as stored
+    // (12.50, never 12).
     void fillProductCombo();
 
     const QString& lastFoundName() const { return lastFoundName_; }

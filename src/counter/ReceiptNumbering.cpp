@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "store/NumberRules.h"
 #include "store/ReceiptNumbers.h"
+#include "store/ShopSettings.h"
 
 namespace {
 
@@ -25,15 +26,15 @@ ReceiptNumbering::ReceiptNumbering(Database& db, Prompter& prompter, Clock& cloc
     : QObject(parent), db_(db), prompter_(prompter), clock_(clock), box_(box) {}
 
 void ReceiptNumbering::readNumberFormatMode() {
-    const std::optional<int> mode = ReceiptNumbers(db_).formatMode();
+    const std::optional<QString> mode = ShopSettings(db_).read(ShopSetting::NumberFormatMode);
     if (!mode) {
         prompter_.tell(box_.window(), queryFailed);
         return;
     }
-    mode_ = *mode;
+    mode_ = static_cast<int>(wholeNumberOf(*mode));
 }
 
-QString ReceiptNumbering::customPrefix() { return shownIfFailed(ReceiptNumbers(db_).customPrefix()); }
+QString ReceiptNumbering::customPrefix() { return shownIfFailed(ShopSettings(db_).read(ShopSetting::CustomPrefix)); }
 
 QString ReceiptNumbering::datePrefix(const QDateTime& moment) {
     return moment.date().toString(QStringLiteral("yyMMdd"));

@@ -12,6 +12,7 @@
 #include "counter/MainWindowUi.h"
 #include "counter/ProductTypeAhead.h"
 #include "platform/Prompter.h"
+#include "store/Catalogue.h"
 #include "store/Database.h"
 #include "store/DiscountRates.h"
 #include "store/NumberRules.h"
@@ -103,8 +104,7 @@ void SaleLines::addSaleLine() {
 
     // Until a product has been found, picked or stored in this run, a new name is remembered.
     if (typeAhead_.lastFoundName().isEmpty() && !typeAhead_.suggestionPicked()) {
-        if (!db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, ?)"),
-                         {name, formatMoneyText(price)})) {
+        if (!Catalogue(db_).add(name, price)) {
             prompter_.tell(owner, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
             return;
         }

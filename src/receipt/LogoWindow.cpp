@@ -14,6 +14,7 @@
 #include "store/Database.h"
 #include "store/LogoSettings.h"
 #include "store/PrintOptions.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 #include "widgets/Named.h"
 
@@ -143,7 +144,7 @@ void LogoWindow::changeLogo() {
     }
     picture_ = bytes;
     showPicture();
-    if (writeConfigValue(db_, QStringLiteral("logo"), picture_))
+    if (ShopSettings(db_).write(ShopSetting::Logo, picture_))
         prompter_.tell(this, QStringLiteral("数据添加成功！"), MessageIcon::Information);
     else
         prompter_.tell(this, failureMessage(addFailed, db_.problem()), MessageIcon::Error);
@@ -155,9 +156,7 @@ void LogoWindow::saveLogoGeometry() {
     const std::optional<int> width = measureOf(width_, false);
     // All three or none: a receipt never gets a new shift with an old size.
     const bool stored =
-        offset && height && width &&
-        db_.execute(QStringLiteral("UPDATE 配置文件 SET logo偏差 = ?, logo高度 = ?, logo宽度 = ? WHERE ID = 1"),
-                    {*offset, *height, *width});
+        offset && height && width && ShopSettings(db_).saveLogoGeometry(*offset, *height, *width);
     // Only a refused write has a reason to add; a bad number keeps the plain message.
     if (!stored)
         prompter_.tell(this, failureMessage(addFailed, offset && height && width ? db_.problem() : QString()),
@@ -165,7 +164,7 @@ void LogoWindow::saveLogoGeometry() {
 }
 
 void LogoWindow::setPrintLogo(bool on) {
-    if (!writeConfigValue(db_, QStringLiteral("是否打印logo"), on ? QStringLiteral("真") : QStringLiteral("假"))) {
+    if (!ShopSettings(db_).writeSwitch(ShopSetting::PrintLogo, on)) {
         prompter_.tell(this, failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "records/SalesRecordsWindow.h"
+#include "store/Accounts.h"
 #include "store/SalesSearch.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
@@ -107,8 +108,7 @@ QueryDialog::QueryDialog(Platform& platform, Database& db, SalesRecordsWindow& r
     connect(queryButton, &QPushButton::clicked, this, &QueryDialog::runSalesQuery);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    fillComboFromQuery(db_, platform_.prompter(), QStringLiteral("SELECT * FROM 用户登录 ORDER BY ID"), {}, *cashier_,
-                       QStringLiteral("用户名"), true, this);
+    fillComboFromRows(*cashier_, Accounts(db_).users(), 0, true, platform_.prompter(), this);
     cashier_->setEditText(QString());
 }
 

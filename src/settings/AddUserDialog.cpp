@@ -6,7 +6,7 @@
 
 #include "platform/Prompter.h"
 #include "settings/UserForm.h"
-#include "settings/UserAccounts.h"
+#include "store/Accounts.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
 
@@ -24,9 +24,9 @@ AddUserDialog::AddUserDialog(Database& db, Prompter& prompter, QWidget* parent)
     password_ = form.password;
     confirmation_ = form.confirmation;
     permission_ = form.permission;
-    permission_->addItems({UserAccounts::administrator(), UserAccounts::ordinaryUser()});
+    permission_->addItems({Accounts::administrator(), Accounts::ordinaryUser()});
     // The lesser permission unless an administrator is really meant.
-    permission_->setCurrentText(UserAccounts::ordinaryUser());
+    permission_->setCurrentText(Accounts::ordinaryUser());
     QPushButton* addButton = form.action;
     QPushButton* closeButton = form.close;
 
@@ -44,13 +44,13 @@ void AddUserDialog::addUser() {
     if (confirmation_->text().isEmpty()) return refuse(QStringLiteral("请输入确认密码！"));
     if (permission.isEmpty()) return refuse(QStringLiteral("请选择权限！"));
     if (password != confirmation_->text()) return refuse(QStringLiteral("密码输入不一致，请重新输入！！"));
-    if (!UserAccounts::passwordAllowed(password))
+    if (!Accounts::passwordAllowed(password))
         return refuse(QStringLiteral("密码中不能含有引号（' 或 \"）！"));
-    switch (UserAccounts(db_).add(name, permission, password)) {
-        case UserAccounts::Result::Done:
+    switch (Accounts(db_).add(name, permission, password)) {
+        case Accounts::Result::Done:
             emit userAdded();
             break;
-        case UserAccounts::Result::NameTaken:
+        case Accounts::Result::NameTaken:
             refuse(QStringLiteral("该用户名已存在，请换一个用户名！"));
             break;
         default:

@@ -8,28 +8,15 @@
 
 #include "platform/Prompter.h"
 #include "settings/FormControls.h"
+#include "store/Customers.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
 
-namespace {
-
-const QString everyCustomer = QStringLiteral("SELECT * FROM 客户资料 ORDER BY ID");
-
-// "Contains the text": the user's own % and _ stand for themselves.
-QString containsPattern(QString text) {
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-}  // namespace
-
 CustomerWindow::CustomerWindow(Database& db, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), prompter_(prompter), listing_{everyCustomer, {}} {
+    : QDialog(parent), db_(db), prompter_(prompter), listing_{} {
     setObjectName(QStringLiteral("CustomerWindow"));
     setWindowTitle(QStringLiteral("销售Korvane"));
     resize(440, 411);
@@ -88,8 +75,11 @@ CustomerWindow::CustomerWindow(Database& db, Prompter& prompter, QWidget* parent
 
 bool CustomerWindow::fill(const Listing& listing) {
     selectedRow_ = -1;
-    return fillListFromQuery(db_, prompter_, listing.sql, listing.values, *rows_,
-                             {QStringLiteral("姓名"), QStringLiteral("电话")}, this);
+    Customers customers(db_);
+    return fillListFromRows(
+        *rows_,
+        listing.everyone ? customers.all() : customers.find(listing.field, listing.text, listing.byPart),
+        prompter_, this);
 }
 
 void CustomerWindow::pickCustomer() {
@@ -106,13 +96,12 @@ qint64 CustomerWindow::selectedId() const {
 void CustomerWindow::afterCustomerChange() {
     name_->clear();
     phone_->clear();
-    listing_ = {everyCustomer, {}};
+    listing_ = {};
     fill(listing_);
 }
 
 void CustomerWindow::addCustomer() {
-    if (db_.execute(QStringLiteral("INSERT INTO 客户资料 (姓名, 电话) VALUES (?, ?)"),
-                    {name_->text(), phone_->text()}))
+    if (Customers(db_).add(name_->text(), phone_->text()))
         afterCustomerChange();
     else
         prompter_.tell(this, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
@@ -120,34 +109,24 @@ void CustomerWindow::addCustomer() {
 
 void CustomerWindow::modifyCustomer() {
     // With no row chosen the ID is 0, which no customer has: nothing changes.
-    if (db_.execute(QStringLiteral("UPDATE 客户资料 SET 姓名 = ?, 电话 = ? WHERE ID = ?"),
-                    {name_->text(), phone_->text(), selectedId()}))
+    if (Customers(db_).change(selectedId(), name_->text(), phone_->text()))
         afterCustomerChange();
     else
         prompter_.tell(this, failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
 }
 
 void CustomerWindow::deleteCustomer() {
-    if (db_.execute(QStringLiteral("DELETE FROM 客户资料 WHERE ID = ?"), {selectedId()}))
+    if (Customers(db_).remove(selectedId()))
         afterCustomerChange();
     else
         prompter_.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));
 }
 
 void CustomerWindow::findCustomers() {
-    const bool byPart = byPart_->isChecked();
-    const auto condition = [byPart](const char* column, const QString& text) {
-        const QString c = QString::fromUtf8(column);
-        return byPart ? Listing{QStringLiteral("SELECT * FROM 客户资料 WHERE ") + c +
-                                    QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY ID"),
-                                {containsPattern(text)}}
-                      : Listing{QStringLiteral("SELECT * FROM 客户资料 WHERE ") + c +
-                                    QStringLiteral(" = ? ORDER BY ID"),
-                                {text}};
-    };
+    // The name wins over the phone; with both empty the last listing shows again.
     if (!findName_->text().isEmpty())
-        listing_ = condition("姓名", findName_->text());
+        listing_ = {false, Customers::Field::Name, findName_->text(), byPart_->isChecked()};
     else if (!findPhone_->text().isEmpty())
-        listing_ = condition("电话", findPhone_->text());
+        listing_ = {false, Customers::Field::Phone, findPhone_->text(), byPart_->isChecked()};
     fill(listing_);
 }

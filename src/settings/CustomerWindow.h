@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QVariantList>
+
+#include "store/Customers.h"
 
 class Database;
 class Prompter;
@@ -10,7 +11,7 @@ class QLineEdit;
 class QTreeView;
 class ReportListModel;
 
-// The shop's customers in 客户资料: listed, added, changed, deleted and searched.
+// The shop's customers: listed, added, changed, deleted and searched.
 class CustomerWindow : public QDialog {
     Q_OBJECT
 public:
@@ -25,9 +26,12 @@ public:
     ReportListModel& list() const { return *rows_; }
 
 private:
+    // What the list shows: every customer, or those one search found.
     struct Listing {
-        QString sql;
-        QVariantList values;
+        bool everyone = true;
+        Customers::Field field = Customers::Field::Name;
+        QString text;
+        bool byPart = false;
     };
 
     bool fill(const Listing& listing);

@@ -6,7 +6,7 @@
 
 #include "platform/Prompter.h"
 #include "settings/UserForm.h"
-#include "settings/UserAccounts.h"
+#include "store/Accounts.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
 
@@ -30,7 +30,7 @@ ModifyUserDialog::ModifyUserDialog(Database& db, Prompter& prompter, qint64 user
     name_->setFocusPolicy(Qt::ClickFocus);
     name_->setAlignment(Qt::AlignCenter);
     for (QLineEdit* box : {password_, confirmation_}) box->setPlaceholderText(QStringLiteral("不修改密码请留空"));
-    permission_->addItems({UserAccounts::administrator(), UserAccounts::ordinaryUser(), QString()});
+    permission_->addItems({Accounts::administrator(), Accounts::ordinaryUser(), QString()});
     // A permission the list does not know (from older data) is shown as stored.
     if (permission_->findText(permission) < 0) permission_->insertItem(2, permission);
     permission_->setCurrentText(permission);
@@ -47,14 +47,13 @@ void ModifyUserDialog::modifyUser() {
     const auto tell = [this](const QString& text) { prompter_.tell(this, text); };
     // An empty pair keeps the password; a new one must be typed the same way twice.
     if (password != confirmation_->text()) return tell(QStringLiteral("密码输入不一致，请重新输入！！"));
-    if (!UserAccounts::passwordAllowed(password))
-        return tell(QStringLiteral("密码中不能含有引号（' 或 \"）！"));
-    switch (UserAccounts(db_).modify(userId_, permission_->currentText(), password)) {
-        case UserAccounts::Result::Done:
+    if (!Accounts::passwordAllowed(password)) return tell(QStringLiteral("密码中不能含有引号（' 或 \"）！"));
+    switch (Accounts(db_).modify(userId_, permission_->currentText(), password)) {
+        case Accounts::Result::Done:
             tell(QStringLiteral("修改成功！下次登录生效！"));
             emit userModified();
             break;
-        case UserAccounts::Result::LastAdministrator:
+        case Accounts::Result::LastAdministrator:
             tell(QStringLiteral("至少需要保留一个管理员！"));
             break;
         default:

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "settings/FormControls.h"
 #include "store/Database.h"
+#include "store/PaymentMethods.h"
 #include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
@@ -46,8 +47,7 @@ PaymentMethodWindow::PaymentMethodWindow(Database& db, Prompter& prompter, QWidg
 
 bool PaymentMethodWindow::fillPaymentList() {
     selectedRow_ = -1;
-    return fillListFromQuery(db_, prompter_, QStringLiteral("SELECT * FROM 付款方式 ORDER BY ID"), {}, *rows_,
-                             {QStringLiteral("方式")}, this);
+    return fillListFromRows(*rows_, PaymentMethods(db_).all(), prompter_, this);
 }
 
 void PaymentMethodWindow::selectionChanged() {
@@ -61,7 +61,7 @@ void PaymentMethodWindow::addPaymentMethod() {
         prompter_.tell(this, QStringLiteral("不能为空"));
         return;
     }
-    if (db_.execute(QStringLiteral("INSERT INTO 付款方式 (方式) VALUES (?)"), {method_->text()}))
+    if (PaymentMethods(db_).add(method_->text()))
         fillPaymentList();
     else
         prompter_.tell(this, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
@@ -69,15 +69,14 @@ void PaymentMethodWindow::addPaymentMethod() {
 
 void PaymentMethodWindow::modifyPaymentMethod() {
     // With no row chosen the ID is 0, which no method has: nothing changes.
-    if (db_.execute(QStringLiteral("UPDATE 付款方式 SET 方式 = ? WHERE ID = ?"),
-                    {method_->text(), rows_->rowId(selectedRow_)}))
+    if (PaymentMethods(db_).rename(rows_->rowId(selectedRow_), method_->text()))
         fillPaymentList();
     else
         prompter_.tell(this, failureMessage(QStringLiteral("数据修改失败"), db_.problem()));
 }
 
 void PaymentMethodWindow::deletePaymentMethod() {
-    if (db_.execute(QStringLiteral("DELETE FROM 付款方式 WHERE ID = ?"), {rows_->rowId(selectedRow_)}))
+    if (PaymentMethods(db_).remove(rows_->rowId(selectedRow_)))
         fillPaymentList();
     else
         prompter_.tell(this, failureMessage(QStringLiteral("数据删除失败"), db_.problem()));

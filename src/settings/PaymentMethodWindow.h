@@ -8,7 +8,7 @@ class QLineEdit;
 class QTreeView;
 class ReportListModel;
 
-// The payment methods in 付款方式 the cashier chooses from.
+// The payment methods the cashier chooses from.
 class PaymentMethodWindow : public QDialog {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "store/Database.h"
 #include "store/NumberRules.h"
 #include "store/PrintOptions.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 
 namespace {
@@ -121,75 +122,74 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     connect(printerButton, &QPushButton::clicked, this, &PrintSettingsTab::printerDialogRequested);
     connect(importButton_, &QPushButton::clicked, this, &PrintSettingsTab::importLegacyRequested);
     connect(saveRecords_, &QCheckBox::clicked, this, [this](bool checked) {
-        optionClicked(saveRecords_, QStringLiteral("保存销售记录"), saveSalesRecords_, checked);
+        optionClicked(saveRecords_, ShopSetting::SaveSalesRecords, saveSalesRecords_, checked);
     });
     connect(showPrintDone_, &QCheckBox::clicked, this, [this](bool checked) {
-        optionClicked(showPrintDone_, QStringLiteral("显示打印完毕"), printOptions_.showPrintDone, checked);
+        optionClicked(showPrintDone_, ShopSetting::ShowPrintDone, printOptions_.showPrintDone, checked);
     });
     connect(askPrintAgain_, &QCheckBox::clicked, this, [this](bool checked) {
-        optionClicked(askPrintAgain_, QStringLiteral("提示再次打印"), printOptions_.askPrintAgain, checked);
+        optionClicked(askPrintAgain_, ShopSetting::AskPrintAgain, printOptions_.askPrintAgain, checked);
     });
     connect(printUnitPrice_, &QCheckBox::clicked, this, [this](bool checked) {
-        optionClicked(printUnitPrice_, QStringLiteral("打印单价"), printOptions_.printUnitPrice, checked);
+        optionClicked(printUnitPrice_, ShopSetting::PrintUnitPrice, printOptions_.printUnitPrice, checked);
     });
 }
 
 void PrintSettingsTab::load() {
-    margin_->setText(readConfigNumber(db_, prompter_, QStringLiteral("纸张边距"), window()));
-    offset_->setText(readConfigNumber(db_, prompter_, QStringLiteral("打印偏差"), window()));
+    margin_->setText(readConfigNumber(db_, prompter_, ShopSetting::PaperMargin, window()));
+    offset_->setText(readConfigNumber(db_, prompter_, ShopSetting::PrintOffset, window()));
     loadShopTexts();
     const struct {
         QCheckBox* box;
-        const char* column;
-    } flags[] = {{showPrintDone_, "显示打印完毕"},
-                 {askPrintAgain_, "提示再次打印"},
-                 {printUnitPrice_, "打印单价"},
-                 {saveRecords_, "保存销售记录"}};
+        ShopSetting setting;
+    } flags[] = {{showPrintDone_, ShopSetting::ShowPrintDone},
+                 {askPrintAgain_, ShopSetting::AskPrintAgain},
+                 {printUnitPrice_, ShopSetting::PrintUnitPrice},
+                 {saveRecords_, ShopSetting::SaveSalesRecords}};
     for (const auto& flag : flags)
-        flag.box->setChecked(readConfigFlag(db_, prompter_, QString::fromUtf8(flag.column), window()));
+        flag.box->setChecked(readConfigFlag(db_, prompter_, flag.setting, window()));
 }
 
 bool PrintSettingsTab::loadShopTexts() {
-    RecordSet config = db_.query(QStringLiteral("SELECT * FROM 配置文件 ORDER BY ID LIMIT 1"));
-    if (!config.ok()) {
+    const std::optional<ShopSettings::ShopTexts> texts = ShopSettings(db_).shopTexts();
+    if (!texts) {
         prompter_.tell(window(), QStringLiteral("查询失败！"));
         return false;
     }
-    shopName_->setText(config.text(QStringLiteral("店名")));
-    notes_->setPlainText(config.text(QStringLiteral("备注")));
+    shopName_->setText(texts->shopName);
+    notes_->setPlainText(texts->notes);
     return true;
 }
 
 void PrintSettingsTab::saveBasicSettings() {
     const QString shopName = shopName_->text();
     const QString notes = notes_->toPlainText();
-    if (!db_.execute(QStringLiteral("UPDATE 配置文件 SET 店名 = ?, 备注 = ? WHERE ID = 1"),
-                     {shopName, notes})) {
+    if (!ShopSettings(db_).saveShopTexts(shopName, notes)) {
         prompter_.tell(window(), failureMessage(QStringLiteral("数据添加失败!"), db_.problem()));
         return;
     }
     // The counter shows what is stored, whatever happens to the numbers below.
     emit shopTextsSaved(shopName, notes);
-    if (!saveNumber(QStringLiteral("纸张边距"), margin_, printOptions_.paperMargin)) return;
-    if (!saveNumber(QStringLiteral("打印偏差"), offset_, printOptions_.printOffset)) return;
+    if (!saveNumber(ShopSetting::PaperMargin, margin_, printOptions_.paperMargin)) return;
+    if (!saveNumber(ShopSetting::PrintOffset, offset_, printOptions_.printOffset)) return;
     loadShopTexts();
     prompter_.tell(window(), QStringLiteral("基本信息已经保存！"));
 }
 
-bool PrintSettingsTab::saveNumber(const QString& column, QLineEdit* box, int& inMemory) {
+bool PrintSettingsTab::saveNumber(ShopSetting setting, QLineEdit* box, int& inMemory) {
     // A lone "-" or "." is no number: refused like an empty box, so the stored text always
     // means what the receipt uses.
     const QString text = box->text();
-    if (!completeNumber.match(text).hasMatch() || !writeConfigValue(db_, column, text)) {
+    if (!completeNumber.match(text).hasMatch() || !ShopSettings(db_).write(setting, text)) {
         prompter_.tell(window(), saveFailed);
         return false;
     }
-    inMemory = static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter_, column, window())));
+    inMemory = static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter_, setting, window())));
     return true;
 }
 
-void PrintSettingsTab::optionClicked(QCheckBox* box, const QString& column, bool& inMemory, bool checked) {
-    if (writeConfigValue(db_, column, checked ? QStringLiteral("真") : QStringLiteral("假"))) {
+void PrintSettingsTab::optionClicked(QCheckBox* box, ShopSetting setting, bool& inMemory, bool checked) {
+    if (ShopSettings(db_).writeSwitch(setting, checked)) {
         inMemory = checked;
         return;
     }

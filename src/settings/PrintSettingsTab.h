@@ -9,6 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 struct PrintOptions;
+enum class ShopSetting;
 
 // The receipt's settings: shop name, notes, margin and offset (stored by 保存设置), the four
 // options (stored as they are clicked) and the doors to the logo, numbering and printer dialogs.
@@ -34,8 +35,8 @@ signals:
     void importLegacyRequested();
 
 private:
-    bool saveNumber(const QString& column, QLineEdit* box, int& inMemory);
-    void optionClicked(QCheckBox* box, const QString& column, bool& inMemory, bool checked);
+    bool saveNumber(ShopSetting setting, QLineEdit* box, int& inMemory);
+    void optionClicked(QCheckBox* box, ShopSetting setting, bool& inMemory, bool checked);
 
     Database& db_;
     Prompter& prompter_;

@@ -8,8 +8,8 @@
 
 #include "platform/Prompter.h"
 #include "settings/FormControls.h"
+#include "store/Catalogue.h"
 #include "store/Database.h"
-#include "store/NumberRules.h"
 #include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
@@ -65,8 +65,7 @@ void ProductsTab::allowChanges(bool allowed) {
 
 bool ProductsTab::fillProductList() {
     selectedRow_ = -1;
-    return fillListFromQuery(db_, prompter_, QStringLiteral("SELECT * FROM 商品名称 ORDER BY ID"), {}, *rows_,
-                             {QStringLiteral("名称"), QStringLiteral("单价")}, window());
+    return fillListFromRows(*rows_, Catalogue(db_).products(), prompter_, window());
 }
 
 void ProductsTab::selectionChanged() {
@@ -98,8 +97,7 @@ void ProductsTab::addProduct() {
         prompter_.tell(window(), QStringLiteral("商品名称不能为空！"));
     } else if (price_->text().isEmpty()) {
         prompter_.tell(window(), QStringLiteral("商品价格不能为空！"));
-    } else if (db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, ?)"),
-                           {name_->text(), formatMoneyText(price_->text())})) {
+    } else if (Catalogue(db_).add(name_->text(), price_->text())) {
         reloadAfterChange();
     } else {
         prompter_.tell(window(), failureMessage(QStringLiteral("添加失败！"), db_.problem()));
@@ -110,8 +108,7 @@ void ProductsTab::addProduct() {
 void ProductsTab::modifyProduct() {
     if (selectedRow_ < 0) {
         tellSelectRow();
-    } else if (db_.execute(QStringLiteral("UPDATE 商品名称 SET 名称 = ?, 单价 = ? WHERE ID = ?"),
-                           {name_->text(), formatMoneyText(price_->text()), rows_->rowId(selectedRow_)})) {
+    } else if (Catalogue(db_).change(rows_->rowId(selectedRow_), name_->text(), price_->text())) {
         reloadAfterChange();
     } else {
         prompter_.tell(window(), failureMessage(QStringLiteral("数据添加失败"), db_.problem()));
@@ -122,8 +119,7 @@ void ProductsTab::modifyProduct() {
 void ProductsTab::deleteProduct() {
     if (selectedRow_ < 0) {
         tellSelectRow();
-    } else if (db_.execute(QStringLiteral("DELETE FROM 商品名称 WHERE ID = ?"),
-                           {rows_->rowId(selectedRow_)})) {
+    } else if (Catalogue(db_).remove(rows_->rowId(selectedRow_))) {
         reloadAfterChange();
     } else {
         prompter_.tell(window(), failureMessage(QStringLiteral("数据删除失败"), db_.problem()));

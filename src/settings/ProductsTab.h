@@ -9,7 +9,7 @@ class QPushButton;
 class QTreeView;
 class ReportListModel;
 
-// The shop's usual products, a name and a unit price each, kept in 商品名称.
+// The shop's usual products, a name and a unit price each, kept in the catalogue.
 class ProductsTab : public QWidget {
     Q_OBJECT
 public:

@@ -7,9 +7,9 @@
 #include "settings/AddUserDialog.h"
 #include "settings/FormControls.h"
 #include "settings/ModifyUserDialog.h"
-#include "settings/UserAccounts.h"
-#include "store/ConfigReaders.h"
+#include "store/Accounts.h"
 #include "store/Database.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
@@ -51,9 +51,7 @@ void UsersTab::allowChanges(bool allowed) {
 bool UsersTab::refreshUsers(bool keepSelection) {
     const qint64 selectedId = keepSelection && selectedRow_ >= 0 ? rows_->rowId(selectedRow_) : 0;
     selectedRow_ = -1;
-    const bool ok =
-        fillListFromQuery(db_, prompter_, QStringLiteral("SELECT * FROM 用户登录 ORDER BY ID"), {}, *rows_,
-                          {QStringLiteral("用户名"), QStringLiteral("权限")}, window());
+    const bool ok = fillListFromRows(*rows_, Accounts(db_).users(), prompter_, window());
     for (int row = 0; selectedId != 0 && row < rows_->rowCount(); ++row) {
         if (rows_->rowId(row) == selectedId) {
             view_->setCurrentIndex(rows_->index(row, 0));
@@ -108,7 +106,7 @@ void UsersTab::deleteUser() {
                        MessageIcon::None, QStringLiteral("提示"));
         return;
     }
-    UserAccounts accounts(db_);
+    Accounts accounts(db_);
     const qint64 id = rows_->rowId(selectedRow_);
     if (accounts.isLastAdministrator(id)) {
         prompter_.tell(window(), QStringLiteral("至少需要保留一个管理员！"));
@@ -118,10 +116,10 @@ void UsersTab::deleteUser() {
                            MessageIcon::None, QStringLiteral("注意"), DefaultButton::Negative))
         return;
     switch (accounts.remove(id)) {
-        case UserAccounts::Result::Done:
+        case Accounts::Result::Done:
             refreshUsers(false);
             break;
-        case UserAccounts::Result::LastAdministrator:
+        case Accounts::Result::LastAdministrator:
             prompter_.tell(window(), QStringLiteral("至少需要保留一个管理员！"));
             break;
         default:
@@ -131,7 +129,7 @@ void UsersTab::deleteUser() {
 }
 
 void UsersTab::disableDirectLogin() {
-    if (writeConfigValue(db_, QStringLiteral("直接登录"), QStringLiteral("0")))
+    if (ShopSettings(db_).cancelDirectLogin())
         prompter_.tell(window(), QStringLiteral("设置成功！"), MessageIcon::None, QStringLiteral("提示"));
     else
         prompter_.tell(window(), failureMessage(QStringLiteral("数据执行失败！！"), db_.problem()));

@@ -12,7 +12,7 @@ class QPushButton;
 class QTreeView;
 class ReportListModel;
 
-// The cashiers in 用户登录: listed for everybody, added, changed and removed by an administrator.
+// The cashiers who may log in: listed for everybody, added, changed and removed by an administrator.
 class UsersTab : public QWidget {
     Q_OBJECT
 public:

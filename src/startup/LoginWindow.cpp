@@ -9,10 +9,10 @@
 
 #include "platform/Prompter.h"
 #include "startup/Banner.h"
-#include "store/ConfigReaders.h"
+#include "store/Accounts.h"
 #include "store/Database.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
-#include "store/TextRules.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
 
@@ -88,8 +88,7 @@ void LoginWindow::presetUserName(const QString& name) {
 }
 
 void LoginWindow::refillUserNames() {
-    fillComboFromQuery(db_, prompter_, QStringLiteral("SELECT * FROM 用户登录 ORDER BY ID"), {}, *userName_,
-                       QStringLiteral("用户名"), false, this);
+    fillComboFromRows(*userName_, Accounts(db_).users(), 0, false, prompter_, this);
 }
 
 void LoginWindow::reject() { emit quitRequested(); }
@@ -105,20 +104,21 @@ void LoginWindow::logIn() {
         prompter_.tell(this, QStringLiteral("密码里存在注入语句!"), MessageIcon::Information);
         return;
     }
-    // The first row with that name decides; names compare without letter case.
-    RecordSet user = db_.query(QStringLiteral("SELECT * FROM 用户登录 WHERE 用户名 = ? ORDER BY ID LIMIT 1"), {name});
-    if (!user.ok()) {
-        prompter_.tell(this, QStringLiteral("查询失败！"), MessageIcon::Information);
-        return;
+    QString permission;
+    switch (Accounts(db_).checkLogin(name, password, permission)) {
+        case Accounts::Login::Failed:
+            prompter_.tell(this, QStringLiteral("查询失败！"), MessageIcon::Information);
+            return;
+        case Accounts::Login::Refused:
+            prompter_.tell(this, QStringLiteral("请输入正确的密码！"), MessageIcon::None,
+                           QStringLiteral("提示："));
+            return;
+        case Accounts::Login::Accepted:
+            break;
     }
-    if (user.isPastLast() || passwordDigest(password) != user.text(QStringLiteral("密码"))) {
-        prompter_.tell(this, QStringLiteral("请输入正确的密码！"), MessageIcon::None, QStringLiteral("提示："));
-        return;
-    }
-    const CurrentUser current{name, user.text(QStringLiteral("权限"))};
+    const CurrentUser current{name, permission};
     // Direct login is turned on only by a login that succeeds with the box checked.
-    if (directLogin_->isChecked() &&
-        !db_.execute(QStringLiteral("UPDATE 配置文件 SET 用户登录 = ?, 直接登录 = '1' WHERE ID = 1"), {name})) {
+    if (directLogin_->isChecked() && !ShopSettings(db_).rememberLogin(name)) {
         prompter_.tell(this, failureMessage(QStringLiteral("数据执行失败！！"), db_.problem()));
     }
     emit loggedIn(current);

@@ -17,6 +17,7 @@
 #include "legacy/AccessImportJob.h"
 #include "store/BlankDatabase.h"
 #include "store/ConfigReaders.h"
+#include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 
 StartupSequence::StartupSequence(Platform& platform, QString dataDirectory, QObject* parent)
@@ -151,15 +152,15 @@ void StartupSequence::openAndLogIn() {
     if (!db_.openNotice().isEmpty()) prompter.tell(nullptr, db_.openNotice(), MessageIcon::Warning);
 
     // A flag that cannot be read never skips the password.
-    const QString directLogin = readConfigText(db_, prompter, QStringLiteral("直接登录"));
+    const QString directLogin = readConfigText(db_, prompter, ShopSetting::DirectLogin);
     if (!directLogin.isEmpty() && directLogin != QStringLiteral("0")) {
-        const QString remembered = readConfigText(db_, prompter, QStringLiteral("用户登录"));
+        const QString remembered = readConfigText(db_, prompter, ShopSetting::RememberedUser);
         if (!remembered.isEmpty()) {
             openMainWindow(CurrentUser{remembered, QString()});
             return;
         }
     }
-    login_->presetUserName(readConfigText(db_, prompter, QStringLiteral("用户登录")));
+    login_->presetUserName(readConfigText(db_, prompter, ShopSetting::RememberedUser));
     login_->show();
 }
 

@@ -11,8 +11,12 @@
 #include "FakePlatform.h"
 #include "TestDataDir.h"
 #include "store/BlankDatabase.h"
+#include "store/Accounts.h"
 #include "store/ConfigReaders.h"
+#include "store/Customers.h"
 #include "store/Database.h"
+#include "store/PaymentMethods.h"
+#include "store/ShopSettings.h"
 #include "store/Transaction.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
@@ -298,16 +302,19 @@ void DatabaseTest::configReaders() {
     Database db;
     QVERIFY(db.open(dir.databasePath()));
     FakePrompter prompter;
-    QCOMPARE(readConfigText(db, prompter, QStringLiteral("单号格式")), QStringLiteral("000000"));
-    QVERIFY(readConfigFlag(db, prompter, QStringLiteral("打印单价")));
-    QVERIFY(writeConfigValue(db, QStringLiteral("打印单价"), QStringLiteral("1")));
-    QVERIFY(!readConfigFlag(db, prompter, QStringLiteral("打印单价")));
-    QVERIFY(writeConfigValue(db, QStringLiteral("纸张边距"), QStringLiteral("12.9")));
-    QCOMPARE(readConfigNumber(db, prompter, QStringLiteral("纸张边距")), QStringLiteral("12.9"));
+    ShopSettings settings(db);
+    QCOMPARE(readConfigText(db, prompter, ShopSetting::CustomPrefix), QStringLiteral("000000"));
+    QVERIFY(readConfigFlag(db, prompter, ShopSetting::PrintUnitPrice));
+    QVERIFY(settings.write(ShopSetting::PrintUnitPrice, QStringLiteral("1")));
+    QVERIFY(!readConfigFlag(db, prompter, ShopSetting::PrintUnitPrice));
+    QVERIFY(settings.write(ShopSetting::PaperMargin, QStringLiteral("12.9")));
+    QCOMPARE(readConfigNumber(db, prompter, ShopSetting::PaperMargin), QStringLiteral("12.9"));
     QCOMPARE(readLogoFlag(db, prompter), QStringLiteral("假"));
-    QCOMPARE(readLastValue(db, prompter, QStringLiteral("SELECT * FROM 付款方式 ORDER BY ID"), {}, QStringLiteral("方式")),
-             QStringLiteral("财付通"));
-    QVERIFY(!writeConfigValue(db, QStringLiteral("店名"), QString()));
+    QCOMPARE(PaymentMethods(db).all().value().last().cells, QStringList{QStringLiteral("财付通")});
+    QCOMPARE(Accounts(db).permissionOf(QStringLiteral("ADMIN")),
+             std::optional<QString>(QStringLiteral("管理员")));
+    QCOMPARE(Accounts(db).permissionOf(QStringLiteral("nobody")), std::optional<QString>(QString()));
+    QVERIFY(!settings.write(ShopSetting::ShopName, QString()));
     QCOMPARE(prompter.shown().size(), 0);
 }
 
@@ -317,9 +324,9 @@ void DatabaseTest::configReadersWithoutTheRow() {
     Database db;
     QVERIFY(db.open(dir.databasePath()));
     FakePrompter prompter;
-    QCOMPARE(readConfigText(db, prompter, QStringLiteral("直接登录")), QString());
-    QVERIFY(!readConfigFlag(db, prompter, QStringLiteral("保存销售记录")));
-    QCOMPARE(readConfigNumber(db, prompter, QStringLiteral("纸张边距")), QString());
+    QCOMPARE(readConfigText(db, prompter, ShopSetting::DirectLogin), QString());
+    QVERIFY(!readConfigFlag(db, prompter, ShopSetting::SaveSalesRecords));
+    QCOMPARE(readConfigNumber(db, prompter, ShopSetting::PaperMargin), QString());
     QCOMPARE(readLogoFlag(db, prompter), QString());
     QVERIFY(prompter.shown().isEmpty());
 }
@@ -327,9 +334,9 @@ void DatabaseTest::configReadersWithoutTheRow() {
 void DatabaseTest::configReadersWhenTheDatabaseIsClosed() {
     Database db;
     FakePrompter prompter;
-    QCOMPARE(readConfigText(db, prompter, QStringLiteral("店名")), QString());
-    QVERIFY(!readConfigFlag(db, prompter, QStringLiteral("打印单价")));
-    QCOMPARE(readConfigNumber(db, prompter, QStringLiteral("纸张边距")), QStringLiteral("假"));
+    QCOMPARE(readConfigText(db, prompter, ShopSetting::ShopName), QString());
+    QVERIFY(!readConfigFlag(db, prompter, ShopSetting::PrintUnitPrice));
+    QCOMPARE(readConfigNumber(db, prompter, ShopSetting::PaperMargin), QStringLiteral("假"));
     QCOMPARE(readLogoFlag(db, prompter), QString());
     QCOMPARE(prompter.shownTexts(), (QStringList{"查询失败！", "查询失败！", "查询失败！", "logo数据打开失败！"}));
     QCOMPARE(prompter.shown().last().message.icon, MessageIcon::Error);
@@ -342,8 +349,7 @@ void DatabaseTest::fillListNumbersRowsAndKeepsIds() {
     QVERIFY(db.open(dir.databasePath()));
     FakePrompter prompter;
     ReportListModel list({QStringLiteral("ID"), QStringLiteral("姓名"), QStringLiteral("电话")});
-    QVERIFY(fillListFromQuery(db, prompter, QStringLiteral("SELECT * FROM 客户资料 ORDER BY ID"), {}, list,
-                              {QStringLiteral("姓名"), QStringLiteral("电话")}));
+    QVERIFY(fillListFromRows(list, Customers(db).all(), prompter));
     QCOMPARE(list.rowCount(), 3);
     QCOMPARE(list.cell(2, 0), QStringLiteral("3"));
     QCOMPARE(list.cell(2, 1), QStringLiteral("369"));
@@ -351,18 +357,18 @@ void DatabaseTest::fillListNumbersRowsAndKeepsIds() {
     QCOMPARE(list.data(list.index(2, 1), Qt::UserRole).toLongLong(), qint64(4));
 
     QVERIFY(dir.exec(QStringLiteral("DELETE FROM 客户资料")));
-    QVERIFY(fillListFromQuery(db, prompter, QStringLiteral("SELECT * FROM 客户资料"), {}, list, {QStringLiteral("姓名")}));
+    QVERIFY(fillListFromRows(list, Customers(db).all(), prompter));
     QCOMPARE(list.rowCount(), 0);
     QVERIFY(prompter.shown().isEmpty());
 
     DropDownEdit combo(true);
     combo.setEditText(QStringLiteral("typed"));
-    QVERIFY(fillComboFromQuery(db, prompter, QStringLiteral("SELECT * FROM 付款方式 ORDER BY ID"), {}, combo,
-                               QStringLiteral("方式"), true));
+    QVERIFY(fillComboFromRows(combo, PaymentMethods(db).all(), 0, true, prompter));
     QCOMPARE(combo.count(), 6);
     QCOMPARE(combo.itemData(2).toLongLong(), qint64(9));
     QCOMPARE(combo.currentText(), QStringLiteral("typed"));
-    QVERIFY(!fillComboFromQuery(db, prompter, QStringLiteral("SELECT * FROM nothing"), {}, combo, QStringLiteral("x"), false));
+    Database closed(QStringLiteral("never opened"));
+    QVERIFY(!fillComboFromRows(combo, PaymentMethods(closed).all(), 0, false, prompter));
     QCOMPARE(prompter.shownTexts(), QStringList{"查询失败！"});
 }
 

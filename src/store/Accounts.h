@@ -1,20 +1,33 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "store/ListedRows.h"
 
 class Database;
 
-// The rules for the rows of 用户登录 that every user dialog shares.
-class UserAccounts {
+// The cashiers who may log in (用户登录) and the rules every user dialog shares.
+class Accounts {
 public:
     enum class Result { Done, Failed, NameTaken, LastAdministrator };
+    enum class Login { Accepted, Refused, Failed };
 
-    explicit UserAccounts(Database& db) : db_(db) {}
+    explicit Accounts(Database& db) : db_(db) {}
 
     static QString administrator() { return QStringLiteral("管理员"); }
     static QString ordinaryUser() { return QStringLiteral("普通用户"); }
     // The login refuses quotes in a password, so no password may be given one.
     static bool passwordAllowed(const QString& password);
+
+    // Every user in the order added; cells: name, permission.
+    std::optional<ListedRows> users();
+    // The first user with that name decides; names compare without letter case. On Accepted the
+    // permission is the user's; Refused for an unknown name or a wrong password.
+    Login checkLogin(const QString& name, const QString& password, QString& permission);
+    // The permission of the last user with that name; empty when there is none, nothing when
+    // the query failed.
+    std::optional<QString> permissionOf(const QString& name);
 
     // Names compare as the login compares them, without letter case.
     Result add(const QString& name, const QString& permission, const QString& password);
