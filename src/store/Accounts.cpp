@@ -14,7 +14,8 @@ std::optional<ListedRows> Accounts::users() {
 
 Accounts::Login Accounts::checkLogin(const QString& name, const QString& password, QString& permission) {
     RecordSet user = db_.query(
-        QStringLiteral("SELECT 权限, 密码 FROM 用户登录 WHERE 用户名 = ? ORDER BY ID LIMIT 1"), {name});
+        QStringLiteral("SELECT 权限, 密码 FROM 用户登录 WHERE ") + db_.engine().equalCondition(QStringLiteral("用户名")) +
+            QStringLiteral(" ORDER BY ID LIMIT 1"), {name});
     if (!user.ok()) return Login::Failed;
     if (user.isPastLast() || passwordDigest(password) != user.text(QStringLiteral("密码")))
         return Login::Refused;
@@ -24,7 +25,8 @@ Accounts::Login Accounts::checkLogin(const QString& name, const QString& passwor
 
 std::optional<QString> Accounts::permissionOf(const QString& name) {
     RecordSet rows =
-        db_.query(QStringLiteral("SELECT 权限 FROM 用户登录 WHERE 用户名 = ? ORDER BY ID"), {name});
+        db_.query(QStringLiteral("SELECT 权限 FROM 用户登录 WHERE ") + db_.engine().equalCondition(QStringLiteral("用户名")) +
+                      QStringLiteral(" ORDER BY ID"), {name});
     if (!rows.ok()) return std::nullopt;
     QString last;
     for (; !rows.isPastLast(); rows.next()) last = rows.text(QStringLiteral("权限"));
@@ -32,7 +34,7 @@ std::optional<QString> Accounts::permissionOf(const QString& name) {
 }
 
 Accounts::Result Accounts::add(const QString& name, const QString& permission, const QString& password) {
-    RecordSet same = db_.query(QStringLiteral("SELECT ID FROM 用户登录 WHERE 用户名 = ?"), {name});
+    RecordSet same = db_.query(QStringLiteral("SELECT ID FROM 用户登录 WHERE ") + db_.engine().equalCondition(QStringLiteral("用户名")), {name});
     if (!same.ok()) return Result::Failed;
     if (!same.isPastLast()) return Result::NameTaken;
     return db_.execute(QStringLiteral("INSERT INTO 用户登录 (用户名, 权限, 密码) VALUES (?, ?, ?)"),

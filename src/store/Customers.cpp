@@ -15,7 +15,7 @@ std::optional<ListedRows> Customers::all() {
 
 std::optional<ListedRows> Customers::find(Field field, const QString& text, bool byPart) {
     const QString column = field == Field::Name ? QStringLiteral("姓名") : QStringLiteral("电话");
-    const QString condition = byPart ? db_.engine().likeCondition(column) : column + QStringLiteral(" = ?");
+    const QString condition = byPart ? db_.engine().likeCondition(column) : db_.engine().equalCondition(column);
     return listedRows(db_,
                       QStringLiteral("SELECT ID, 姓名, 电话 FROM 客户资料 WHERE ") + condition +
                           QStringLiteral(" ORDER BY ID"),

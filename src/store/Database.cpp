@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "store/PostgresEngine.h"
 #include "store/SqliteEngine.h"
 #include "store/StoreProblem.h"
 #include "store/Transaction.h"
@@ -43,11 +44,25 @@ void Database::fail(const QString& technical, const QString& problem) {
     problem_ = problem;
 }
 
+void Database::failStatement(const QSqlError& error, const QString& sql, const QVariantList& values) {
+    fail(error.text(), engine_->problemOf(error, sql, values));
+    if (engine_->connectionLost(error)) lost_ = true;
+}
+
+bool Database::isServerAddress(const QString& target) {
+    return target.startsWith(QStringLiteral("postgresql://")) || target.startsWith(QStringLiteral("postgres://"));
+}
+
 bool Database::open(const QString& target) {
     close();
     lastError_.clear();
     problem_.clear();
     openNotice_.clear();
+    lost_ = false;
+    if (isServerAddress(target))
+        engine_ = std::make_unique<PostgresEngine>();
+    else
+        engine_ = std::make_unique<SqliteEngine>();
     const Engine::Opened opened = engine_->open(connectionName_, target);
     path_ = target;
     openNotice_ = opened.notice;
@@ -62,6 +77,32 @@ void Database::close() {
     if (!QSqlDatabase::contains(connectionName_)) return;
     engine_->close(connectionName_);
     inTransaction_ = false;
+    voided_ = false;
+}
+
+bool Database::reconnect() {
+    engine_->close(connectionName_);
+    inTransaction_ = false;
+    voided_ = false;
+    const Engine::Opened opened = engine_->open(connectionName_, path_);
+    if (!opened.problem.isEmpty()) {
+        fail(opened.technical, opened.problem);
+        lost_ = true;
+        return false;
+    }
+    lost_ = false;
+    return true;
+}
+
+bool Database::ready() {
+    if (voided_) return false;
+    problem_.clear();
+    if (lost_ && !inTransaction_ && !path_.isEmpty()) return reconnect();
+    if (!isOpen()) {
+        fail(QStringLiteral("database not open"), QStringLiteral("数据库没有打开。"));
+        return false;
+    }
+    return true;
 }
 
 bool Database::stillInPlace() {
@@ -71,63 +112,74 @@ bool Database::stillInPlace() {
     return false;
 }
 
-RecordSet Database::query(const QString& sql, const QVariantList& values) {
-    problem_.clear();
-    if (!isOpen()) {
-        fail(QStringLiteral("database not open"), QStringLiteral("数据库没有打开。"));
-        return RecordSet();
-    }
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
+bool Database::runStatement(QSqlQuery& q, const QString& sql, const QVariantList& values) {
     if (!q.prepare(sql)) {
-        fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError()));
-        return RecordSet();
+        failStatement(q.lastError());
+        return false;
     }
     bindAll(q, values);
     if (!q.exec()) {
-        fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError(), sql, values));
-        return RecordSet();
+        failStatement(q.lastError(), sql, values);
+        // The server voids the whole transaction after an error; ending it now lets the driver
+        // free the failed statement, and what the caller still sends in it fails as it should.
+        if (inTransaction_ && engine_->isServer()) {
+            if (!lost_) QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+            voided_ = true;
+        }
+        return false;
     }
-    return RecordSet(std::move(q));
+    return true;
+}
+
+RecordSet Database::query(const QString& sql, const QVariantList& values) {
+    if (!ready()) return RecordSet();
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    bool done = runStatement(q, sql, values);
+    // A read outside a transaction is safe to send again on a connection opened afresh.
+    if (!done && lost_ && !inTransaction_ && reconnect()) {
+        q = QSqlQuery(handle());
+        q.setForwardOnly(true);
+        done = runStatement(q, sql, values);
+    }
+    return done ? RecordSet(std::move(q)) : RecordSet();
 }
 
 bool Database::execute(const QString& sql, const QVariantList& values) {
-    problem_.clear();
-    if (!isOpen()) {
-        fail(QStringLiteral("database not open"), QStringLiteral("数据库没有打开。"));
-        return false;
-    }
     if (holdsNul(values)) {
+        problem_.clear();
         fail(QStringLiteral("text with NUL"), StoreProblem::nulCharacter());
         return false;
     }
+    // On a server a lone write gets a transaction of its own: a dead connection shows at BEGIN,
+    // before the write is sent, and is renewed there.
+    if (!inTransaction_ && engine_->isServer()) {
+        Transaction own = transaction();
+        return own.isActive() && execute(sql, values) && own.commit();
+    }
+    if (!ready()) return false;
     // Inside a transaction the check comes once, before the commit.
     if (!inTransaction_ && !stillInPlace()) return false;
     QSqlQuery q(handle());
-    if (!q.prepare(sql)) {
-        fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError()));
-        return false;
-    }
-    bindAll(q, values);
-    if (!q.exec()) {
-        fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError(), sql, values));
-        return false;
-    }
-    lastInsertId_ = engine_->insertedId(q);
+    const bool insert = sql.startsWith(QStringLiteral("INSERT"));
+    if (!runStatement(q, insert ? engine_->insertStatement(sql) : sql, values)) return false;
     changedRows_ = q.numRowsAffected();
+    if (insert) lastInsertId_ = engine_->insertedId(q);
     return true;
 }
 
 bool Database::begin() {
-    problem_.clear();
-    if (!isOpen()) {
-        fail(QStringLiteral("database not open"), QStringLiteral("数据库没有打开。"));
-        return false;
-    }
+    if (!ready()) return false;
     // Statements of our own rather than QSqlDatabase::commit(), whose error drops SQLite's code.
     QSqlQuery q(handle());
-    if (!q.exec(QStringLiteral("BEGIN"))) {
-        fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError()));
+    bool begun = q.exec(QStringLiteral("BEGIN"));
+    // Nothing was sent but BEGIN: a connection found dead here is renewed and the BEGIN sent again.
+    if (!begun && engine_->connectionLost(q.lastError()) && reconnect()) {
+        q = QSqlQuery(handle());
+        begun = q.exec(QStringLiteral("BEGIN"));
+    }
+    if (!begun) {
+        failStatement(q.lastError());
         return false;
     }
     inTransaction_ = true;
@@ -135,13 +187,13 @@ bool Database::begin() {
 }
 
 bool Database::commit() {
-    if (!stillInPlace()) {
+    if (voided_ || !stillInPlace()) {
         rollback();
         return false;
     }
     QSqlQuery q(handle());
     if (!q.exec(QStringLiteral("COMMIT"))) {
-        fail(q.lastError().text(), StoreProblem::fromSqlError(q.lastError()));
+        failStatement(q.lastError());
         rollback();
         return false;
     }
@@ -150,8 +202,9 @@ bool Database::commit() {
 }
 
 void Database::rollback() {
-    if (inTransaction_ && isOpen()) QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+    if (inTransaction_ && isOpen() && !lost_ && !voided_) QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
     inTransaction_ = false;
+    voided_ = false;
 }
 
 Transaction Database::transaction() { return Transaction(*this); }

@@ -22,8 +22,10 @@ public:
 
     // Opens an existing Korvane database through the engine's checks; anything else (missing,
     // empty, damaged, another program's file, other tables) fails and the data are left as they
-    // were. The local file RX.mdb is today's only engine.
+    // were. A postgresql:// address names a server (an empty database there is given our
+    // tables); anything else is the path of the local file.
     bool open(const QString& target);
+    static bool isServerAddress(const QString& target);
     // Writes everything into the file, so no journal stays behind, and closes.
     void close();
     bool isOpen() const;
@@ -34,6 +36,8 @@ public:
     QString problem() const { return problem_; }
     // What the last open did on its own that the user should hear of (a journal set aside).
     QString openNotice() const { return openNotice_; }
+    // True when the last failure was the server out of reach; the next operation connects afresh.
+    bool serverLost() const { return lost_; }
 
     RecordSet query(const QString& sql, const QVariantList& values = {});
     bool execute(const QString& sql, const QVariantList& values = {});
@@ -58,6 +62,11 @@ private:
     void rollback();
 
     void fail(const QString& technical, const QString& problem);
+    void failStatement(const QSqlError& error, const QString& sql = {}, const QVariantList& values = {});
+    // Outside a transaction: opens the server connection afresh when it was lost.
+    bool ready();
+    bool reconnect();
+    bool runStatement(QSqlQuery& q, const QString& sql, const QVariantList& values);
 
     std::unique_ptr<Engine> engine_;
     QString connectionName_;
@@ -68,4 +77,7 @@ private:
     qint64 lastInsertId_ = 0;
     int changedRows_ = 0;
     bool inTransaction_ = false;
+    bool lost_ = false;
+    // The server ended the transaction after a failed statement; the rest of it fails too.
+    bool voided_ = false;
 };

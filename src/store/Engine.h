@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
+class QSqlError;
 class QSqlQuery;
 
 // What differs between database engines, in one place per engine; chosen when the database
@@ -28,14 +30,32 @@ public:
 
     // The Qt SQL driver that speaks to it.
     virtual QString driverName() const = 0;
+    // True for a server shared by several tills: every write runs in a transaction of its own,
+    // so a connection found dead at its start can be renewed before anything is sent.
+    virtual bool isServer() const = 0;
+    // Why a statement failed, in plain Chinese; the statement and its values tell a text that is
+    // too long from an empty one.
+    virtual QString problemOf(const QSqlError& error, const QString& sql, const QVariantList& values) const = 0;
+    // True when the statement failed because the connection is gone; it is opened afresh at the
+    // next operation.
+    virtual bool connectionLost(const QSqlError& error) const = 0;
     // A condition matching `column` against one bound LIKE pattern (see likePattern),
     // ASCII-case-insensitively.
     virtual QString likeCondition(const QString& column) const = 0;
+    // The column in a form the planner will not look up through its index.
+    virtual QString withoutIndex(const QString& column) const = 0;
+    // A condition that `column` equals one bound value, ASCII-case-insensitively.
+    virtual QString equalCondition(const QString& column) const = 0;
     // The statement that sets a table's ID counter so the next new row gets lastUsed + 1; it
     // takes two bound values: lastUsed, then the table's name.
     virtual QString idCounterStatement() const = 0;
+    // The INSERT as it is run, so that insertedId can read the new row's ID.
+    virtual QString insertStatement(const QString& sql) const { return sql; }
     // The ID the engine gave the row that the INSERT just run on q added.
-    virtual qint64 insertedId(const QSqlQuery& q) const = 0;
+    virtual qint64 insertedId(QSqlQuery& q) const = 0;
+    // Run first in a sale's transaction: tills storing sales at once wait for each other here, so
+    // each sees the receipt numbers the others stored. Empty where one program holds the data.
+    virtual QString salesLockStatement() const { return QString(); }
     // The statement that writes a consistent copy of the whole database to the bound file name.
     virtual QString backupStatement() const = 0;
 

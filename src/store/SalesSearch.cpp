@@ -51,7 +51,7 @@ SaleListing SalesSearch::salesMatching(const SalesQueryConditions& conditions, b
             values << c.amount << formatMoneyText(c.amount);
         }
         if (c.useCashier) {
-            parts << QStringLiteral("收银员 = ?");
+            parts << engine.equalCondition(QStringLiteral("收银员"));
             values << c.cashier;
         }
     } else {
@@ -74,8 +74,8 @@ SaleListing SalesSearch::salesMatching(const SalesQueryConditions& conditions, b
                QStringLiteral(") AND ");
     }
     // Over most of the table one pass over every row is quicker than the date index, and the
-    // conditions go first as they rule out most rows; the unary + keeps the index out.
-    sql += (wideRange && !parts.isEmpty() ? QStringLiteral("+销售时间") : QStringLiteral("销售时间")) +
+    // conditions go first as they rule out most rows; withoutIndex keeps the index out.
+    sql += (wideRange && !parts.isEmpty() ? engine.withoutIndex(QStringLiteral("销售时间")) : QStringLiteral("销售时间")) +
            QStringLiteral(" BETWEEN ? AND ? ORDER BY ID");
     values << rangeStart(c) << rangeEnd(c);
     return SaleListing(db_.query(sql, values));

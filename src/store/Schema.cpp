@@ -9,22 +9,6 @@ namespace {
 
 using TableColumns = QList<QPair<QString, QStringList>>;
 
-TableColumns columnsOf(const QSqlDatabase& db, const QStringList& tables) {
-    TableColumns out;
-    QSqlQuery q(db);
-    for (const QString& table : tables) {
-        QStringList columns;
-        if (q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid")))
-        {
-            q.addBindValue(table);
-            if (q.exec())
-                while (q.next()) columns << q.value(0).toString();
-        }
-        out << qMakePair(table, columns);
-    }
-    return out;
-}
-
 // Our tables and columns as the schema script makes them, read once from a database in memory.
 const TableColumns& ourColumns() {
     static const TableColumns columns = [] {
@@ -41,7 +25,7 @@ const TableColumns& ourColumns() {
                                       "ORDER BY rowid"));
                 while (q.next()) tables << q.value(0).toString();
                 q.finish();
-                made = columnsOf(db, tables);
+                for (const QString& table : tables) made << qMakePair(table, Schema::sqliteColumns(db, table));
             }
             db.close();
         }
@@ -52,6 +36,17 @@ const TableColumns& ourColumns() {
 }
 
 }  // namespace
+
+QStringList Schema::sqliteColumns(const QSqlDatabase& db, const QString& table) {
+    QStringList columns;
+    QSqlQuery q(db);
+    if (q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"))) {
+        q.addBindValue(table);
+        if (q.exec())
+            while (q.next()) columns << q.value(0).toString();
+    }
+    return columns;
+}
 
 QStringList Schema::statements(const QString& resource) {
     QFile file(resource);
@@ -70,14 +65,18 @@ QStringList Schema::statements(const QString& resource) {
     return out;
 }
 
-QString Schema::differences(const QSqlDatabase& db) {
+QString Schema::differences(const ColumnReader& columnsOf) {
+    const auto folded = [](QStringList names) {
+        for (QString& name : names) name = name.toCaseFolded();
+        return names;
+    };
     for (const auto& [table, expected] : ourColumns()) {
-        const QStringList found = columnsOf(db, {table}).first().second;
+        const QStringList found = folded(columnsOf(table));
         if (found.isEmpty()) return QStringLiteral("缺少表“%1”").arg(table);
         for (const QString& column : expected) {
-            if (!found.contains(column)) return QStringLiteral("表“%1”缺少列“%2”").arg(table, column);
+            if (!found.contains(column.toCaseFolded())) return QStringLiteral("表“%1”缺少列“%2”").arg(table, column);
         }
-        if (found != expected) return QStringLiteral("表“%1”的列与本程序的不同").arg(table);
+        if (found != folded(expected)) return QStringLiteral("表“%1”的列与本程序的不同").arg(table);
     }
     return ourColumns().isEmpty() ? QStringLiteral("无法读取本程序的表结构") : QString();
 }

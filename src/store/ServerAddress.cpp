@@ -91,15 +91,26 @@ void ServerAddress::applyTo(QSqlDatabase& db) const {
     db.setConnectOptions(options);
 }
 
-QString ServerAddress::displayText() const {
+QUrl ServerAddress::toUrl(bool withSecrets) const {
     QUrl url;
     url.setScheme(QStringLiteral("postgresql"));
     url.setUserName(user);
+    if (withSecrets && !password.isEmpty()) url.setPassword(password);
     // A socket folder is a path, not a host name; it goes where libpq reads it.
     const bool socket = host.startsWith(QLatin1Char('/'));
     if (!socket) url.setHost(host);
     url.setPort(port);
     url.setPath(QLatin1Char('/') + database);
-    if (socket) url.setQuery(QStringLiteral("host=") + host);
-    return url.toDisplayString(QUrl::PrettyDecoded);
+    QUrlQuery query;
+    if (socket) query.addQueryItem(QStringLiteral("host"), host);
+    if (withSecrets) {
+        for (const QString& option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            query.addQueryItem(option.section(QLatin1Char('='), 0, 0), option.section(QLatin1Char('='), 1));
+    }
+    url.setQuery(query);
+    return url;
 }
+
+QString ServerAddress::displayText() const { return toUrl(false).toDisplayString(QUrl::PrettyDecoded); }
+
+QString ServerAddress::url() const { return toUrl(true).toString(QUrl::FullyEncoded); }

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QSqlDatabase;
+class QUrl;
 
 // Where a till's shared database lives, written as libpq writes it:
 // postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME, with "?host=/socket/folder" and libpq's other
@@ -26,4 +27,9 @@ struct ServerAddress {
     void applyTo(QSqlDatabase& db) const;
     // For messages: the URL without the password.
     QString displayText() const;
+    // The URL that parses back to this address, password and options included.
+    QString url() const;
+
+private:
+    QUrl toUrl(bool withSecrets) const;
 };

@@ -106,7 +106,8 @@ Engine::Opened SqliteEngine::probe(const QString& connection, bool checkPages) {
     }
     q.finish();
     // Every table with our columns: a file with one renamed would open and then fail every save.
-    const QString differences = Schema::differences(db);
+    const QString differences =
+        Schema::differences([&db](const QString& table) { return Schema::sqliteColumns(db, table); });
     if (!differences.isEmpty()) return failed(QStringLiteral("tables differ"), StoreProblem::tablesDiffer(differences));
     for (const char* pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
         if (!q.exec(QString::fromLatin1(pragma))) return failed(q.lastError());
@@ -139,10 +140,17 @@ QString SqliteEngine::likeCondition(const QString& column) const {
     return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
+// Our text columns compare without ASCII letter case (NOCASE).
+QString SqliteEngine::equalCondition(const QString& column) const { return column + QStringLiteral(" = ?"); }
+
+QString SqliteEngine::problemOf(const QSqlError& error, const QString& sql, const QVariantList& values) const {
+    return StoreProblem::fromSqlError(error, sql, values);
+}
+
 QString SqliteEngine::idCounterStatement() const {
     return QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?");
 }
 
-qint64 SqliteEngine::insertedId(const QSqlQuery& q) const { return q.lastInsertId().toLongLong(); }
+qint64 SqliteEngine::insertedId(QSqlQuery& q) const { return q.lastInsertId().toLongLong(); }
 
 QString SqliteEngine::backupStatement() const { return QStringLiteral("VACUUM INTO ?"); }

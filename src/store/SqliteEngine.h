@@ -11,9 +11,14 @@ public:
     QString placeProblem() const override;
 
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    bool isServer() const override { return false; }
+    QString problemOf(const QSqlError& error, const QString& sql, const QVariantList& values) const override;
+    bool connectionLost(const QSqlError&) const override { return false; }
     QString likeCondition(const QString& column) const override;
+    QString equalCondition(const QString& column) const override;
+    QString withoutIndex(const QString& column) const override { return QLatin1Char('+') + column; }
     QString idCounterStatement() const override;
-    qint64 insertedId(const QSqlQuery& q) const override;
+    qint64 insertedId(QSqlQuery& q) const override;
     QString backupStatement() const override;
 
 private:

@@ -57,18 +57,20 @@ QString checkFailure(const QString& text, const QString& sql, const QVariantList
         QStringLiteral("CHECK constraint failed: (\\S+) <> ''(?: AND length\\(\\S+\\) <= (\\d+))?"));
     const QRegularExpressionMatch m = check.match(text);
     if (!m.hasMatch()) return QString();
-    const QString column = m.captured(1);
-    if (m.captured(2).isEmpty()) return QStringLiteral("“%1”不能为空。").arg(column);
-    const int limit = m.captured(2).toInt();
+    return StoreProblem::refusedText(m.captured(1), m.captured(2).isEmpty() ? 0 : m.captured(2).toInt(), sql, values);
+}
+
+}  // namespace
+
+QString StoreProblem::refusedText(const QString& column, int limit, const QString& sql, const QVariantList& values) {
+    if (limit <= 0) return QStringLiteral("“%1”不能为空。").arg(column);
     const int index = valueIndexFor(sql, column);
     if (index < 0 || index >= values.size())
         return QStringLiteral("“%1”不能为空，也不能超过 %2 个字。").arg(column).arg(limit);
     const qsizetype length = values.at(index).toString().size();
-    if (length > limit) return StoreProblem::tooLong(column, limit, length);
+    if (length > limit) return tooLong(column, limit, length);
     return QStringLiteral("“%1”不能为空。").arg(column);
 }
-
-}  // namespace
 
 QString StoreProblem::missingFile() { return QStringLiteral("找不到数据库文件。"); }
 QString StoreProblem::notKorvane() { return QStringLiteral("这不是 Korvane 的数据库文件。"); }
@@ -85,6 +87,9 @@ QString StoreProblem::cannotRead() { return QStringLiteral("无法读取数据�
 QString StoreProblem::nulCharacter() { return QStringLiteral("文字中含有不允许的空字符（NUL）。"); }
 QString StoreProblem::tooLong(const QString& field, int limit, qsizetype length) {
     return QStringLiteral("“%1”太长：最多 %2 个字，现在是 %3 个字。").arg(field).arg(limit).arg(length);
+}
+QString StoreProblem::serverUnreachable() {
+    return QStringLiteral("无法连接数据库服务器（网络中断或服务器已停止），请检查网络后重试。");
 }
 QString StoreProblem::fileReplaced() {
     return QStringLiteral("数据文件夹中的数据库文件已被删除或替换，这次的改动没有保存。请检查数据文件夹，然后重新启动程序。");

@@ -19,6 +19,11 @@ QString nulCharacter();
 QString tooLong(const QString& field, int limit, qsizetype length);
 QString fileReplaced();
 
+QString serverUnreachable();
+// A column's check refused a value: empty, or (limit > 0) longer than limit characters; the
+// statement and its values tell which.
+QString refusedText(const QString& column, int limit, const QString& sql, const QVariantList& values);
+
 // A failed statement's reason; the statement and its values tell a text that is too long from an
 // empty one.
 QString fromSqlError(const QSqlError& error, const QString& sql = {}, const QVariantList& values = {});

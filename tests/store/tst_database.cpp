@@ -9,7 +9,7 @@
 
 #include "FileBytes.h"
 #include "FakePlatform.h"
-#include "TestDataDir.h"
+#include "TestStore.h"
 #include "store/BlankDatabase.h"
 #include "store/Accounts.h"
 #include "store/ConfigReaders.h"
@@ -32,9 +32,17 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+// Each test runs on the local file and on a server database; what only the file has is skipped
+// on the server.
+#define LOCAL_FILE_ONLY() \
+    if (store_->isServer()) QSKIP("the local file only")
+
 class DatabaseTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { TestStore::addEngines(); }
+    void init() { KORVANE_INIT_TEST_STORE(store_); }
+    void cleanup() { store_.reset(); }
     void blankDatabaseHasTheTablesInOrder_data();
     void blankDatabaseHasTheTablesInOrder();
     void seedRowsAndNextIds();
@@ -55,6 +63,9 @@ private slots:
     void configReadersWithoutTheRow();
     void configReadersWhenTheDatabaseIsClosed();
     void fillListNumbersRowsAndKeepsIds();
+
+private:
+    std::unique_ptr<TestStore> store_;
 };
 
 void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
@@ -77,31 +88,39 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
 void DatabaseTest::blankDatabaseHasTheTablesInOrder() {
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
-    TestDataDir dir;
-    QVERIFY(dir.isValid());
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     RecordSet rows = db.query(QStringLiteral("SELECT * FROM ") + table);
     QVERIFY(rows.ok());
     const QSqlRecord record = db.handle().record(table);
     QStringList actual;
-    for (int i = 0; i < record.count(); ++i) actual << record.fieldName(i);
+    // The server folds unquoted names to lower case; the statements name them either way.
+    for (int i = 0; i < record.count(); ++i) actual << record.fieldName(i).toUpper();
+    for (QString& column : columns) column = column.toUpper();
     QCOMPARE(actual, columns);
-    QCOMPARE(dir.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")),
+    QCOMPARE(dir.scalar(dir.isServer() ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                                        "table_schema = current_schema() AND table_name NOT LIKE 'korvane%'")
+                                       : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                                        "name NOT LIKE 'sqlite%'")),
              QStringLiteral("7"));
 }
 
 void DatabaseTest::seedRowsAndNextIds() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
-    QCOMPARE(dir.scalar(QStringLiteral("SELECT group_concat(ID) FROM 付款方式")), QStringLiteral("1,3,9,10,12,13"));
-    QCOMPARE(dir.scalar(QStringLiteral("SELECT 密码 FROM 用户登录 WHERE 用户名='ADMIN'")),
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
+    QStringList methods;
+    for (RecordSet rows = db.query(QStringLiteral("SELECT ID FROM 付款方式 ORDER BY ID")); !rows.isPastLast(); rows.next())
+        methods << rows.text(QStringLiteral("ID"));
+    QCOMPARE(methods.join(QLatin1Char(',')), QStringLiteral("1,3,9,10,12,13"));
+    QCOMPARE(dir.scalar(QStringLiteral("SELECT 密码 FROM 用户登录 WHERE 用户名='admin'")),
              QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
     QCOMPARE(dir.scalar(QStringLiteral("SELECT 备注 FROM 销售记录 WHERE ID=401")),
              QStringLiteral("1.所购商品7日内凭购物小票调换\r\n2.所调换商品不能影响二次销售 "));
     QCOMPARE(dir.scalar(QStringLiteral("SELECT 销售时间 FROM 销售记录 WHERE ID=401")), QStringLiteral("2016-08-18 20:55:36"));
-    QVERIFY(dir.scalar(QStringLiteral("SELECT hex(substr(logo,1,3)) FROM 配置文件")) == QStringLiteral("FFD8FF"));
+    QCOMPARE(db.query(QStringLiteral("SELECT logo FROM 配置文件")).bytes(QStringLiteral("logo")).left(3).toHex(),
+             QByteArray("ffd8ff"));
 
     struct Next {
         const char* insert;
@@ -122,6 +141,7 @@ void DatabaseTest::seedRowsAndNextIds() {
 }
 
 void DatabaseTest::blankDatabaseIsPrivateAndLeavesNothingBehind() {
+    LOCAL_FILE_ONLY();
     TestDataDir dir(false);
     QVERIFY(writeBlankDatabase(dir.databasePath()));
     struct stat info {};
@@ -131,6 +151,7 @@ void DatabaseTest::blankDatabaseIsPrivateAndLeavesNothingBehind() {
 }
 
 void DatabaseTest::blankDatabaseInUnwritableFolderFails() {
+    LOCAL_FILE_ONLY();
     if (::geteuid() == 0) QSKIP("root writes into read-only folders");
     TestDataDir dir(false);
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -162,9 +183,9 @@ void DatabaseTest::emptyTextRefusedInEveryTextColumn_data() {
 void DatabaseTest::emptyTextRefusedInEveryTextColumn() {
     QFETCH(QString, table);
     QFETCH(QString, column);
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     const QString id = db.query(QStringLiteral("SELECT min(ID) AS ID FROM ") + table).text(QStringLiteral("ID"));
     const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ? WHERE ID = ") + id;
     const QString before = db.query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID = ") + id).text(column);
@@ -176,9 +197,9 @@ void DatabaseTest::emptyTextRefusedInEveryTextColumn() {
 }
 
 void DatabaseTest::textLengthLimits() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     const QString fifty(50, QChar(0x4E2D));
     QVERIFY(db.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, '1.00')"), {fifty}));
     QVERIFY(!db.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, '1.00')"), {QString(fifty + QLatin1Char('x'))}));
@@ -187,27 +208,27 @@ void DatabaseTest::textLengthLimits() {
 }
 
 void DatabaseTest::deletingReceiptRemovesItsLines() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     QCOMPARE(db.query(QStringLiteral("SELECT count(*) AS n FROM 销售详情 WHERE ID = 480")).text(QStringLiteral("n")), QStringLiteral("1"));
     QVERIFY(db.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {401}));
     QCOMPARE(db.query(QStringLiteral("SELECT count(*) AS n FROM 销售详情")).text(QStringLiteral("n")), QStringLiteral("0"));
 }
 
 void DatabaseTest::lineWithoutReceiptRefused() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     QVERIFY(!db.execute(QStringLiteral("INSERT INTO 销售详情 (关联, 名称) VALUES (999, 'x')")));
     QVERIFY(!db.execute(QStringLiteral("INSERT INTO 销售详情 (名称) VALUES ('default 0 names no receipt')")));
     QCOMPARE(db.query(QStringLiteral("SELECT count(*) AS n FROM 销售详情")).text(QStringLiteral("n")), QStringLiteral("1"));
 }
 
 void DatabaseTest::apostrophesAreStoredAsTyped() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     const QString name = QStringLiteral("O'Brien'); DROP TABLE 客户资料; --");
     QVERIFY(db.execute(QStringLiteral("INSERT INTO 客户资料 (姓名, 电话) VALUES (?, ?)"), {name, QStringLiteral("1")}));
     RecordSet rows = db.query(QStringLiteral("SELECT * FROM 客户资料 WHERE 姓名 = ?"), {name});
@@ -226,6 +247,7 @@ void DatabaseTest::foreignFilesAreRefusedAndUntouched_data() {
 }
 
 void DatabaseTest::foreignFilesAreRefusedAndUntouched() {
+    LOCAL_FILE_ONLY();
     QFETCH(QByteArray, content);
     QFETCH(bool, truncateBlank);
     TestDataDir dir(truncateBlank);
@@ -242,6 +264,7 @@ void DatabaseTest::foreignFilesAreRefusedAndUntouched() {
 }
 
 void DatabaseTest::missingFileIsNotCreated() {
+    LOCAL_FILE_ONLY();
     TestDataDir dir(false);
     Database db;
     QVERIFY(!db.open(dir.databasePath()));
@@ -262,9 +285,9 @@ void DatabaseTest::missingFileIsNotCreated() {
 }
 
 void DatabaseTest::recordSetReadsEmptyTextOutsideTheResult() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     RecordSet rows = db.query(QStringLiteral("SELECT * FROM 付款方式 ORDER BY ID"));
     QCOMPARE(rows.text(QStringLiteral("方式")), QStringLiteral("现金"));
     QCOMPARE(rows.text(QStringLiteral("没有的列")), QString());
@@ -280,9 +303,9 @@ void DatabaseTest::recordSetReadsEmptyTextOutsideTheResult() {
 }
 
 void DatabaseTest::transactionRollsBackUnlessCommitted() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     {
         Transaction t = db.transaction();
         QVERIFY(t.isActive());
@@ -298,9 +321,9 @@ void DatabaseTest::transactionRollsBackUnlessCommitted() {
 }
 
 void DatabaseTest::configReaders() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     FakePrompter prompter;
     ShopSettings settings(db);
     QCOMPARE(readConfigText(db, prompter, ShopSetting::CustomPrefix), QStringLiteral("000000"));
@@ -319,10 +342,10 @@ void DatabaseTest::configReaders() {
 }
 
 void DatabaseTest::configReadersWithoutTheRow() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     QVERIFY(dir.exec(QStringLiteral("DELETE FROM 配置文件")));
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY(db.open(dir.target()));
     FakePrompter prompter;
     QCOMPARE(readConfigText(db, prompter, ShopSetting::DirectLogin), QString());
     QVERIFY(!readConfigFlag(db, prompter, ShopSetting::SaveSalesRecords));
@@ -332,6 +355,7 @@ void DatabaseTest::configReadersWithoutTheRow() {
 }
 
 void DatabaseTest::configReadersWhenTheDatabaseIsClosed() {
+    LOCAL_FILE_ONLY();
     Database db;
     FakePrompter prompter;
     QCOMPARE(readConfigText(db, prompter, ShopSetting::ShopName), QString());
@@ -344,9 +368,9 @@ void DatabaseTest::configReadersWhenTheDatabaseIsClosed() {
 }
 
 void DatabaseTest::fillListNumbersRowsAndKeepsIds() {
-    TestDataDir dir;
+    TestStore& dir = *store_;
     Database db;
-    QVERIFY(db.open(dir.databasePath()));
+    QVERIFY2(db.open(dir.target()), qPrintable(db.problem()));
     FakePrompter prompter;
     ReportListModel list({QStringLiteral("ID"), QStringLiteral("姓名"), QStringLiteral("电话")});
     QVERIFY(fillListFromRows(list, Customers(db).all(), prompter));

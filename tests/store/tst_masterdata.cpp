@@ -1,15 +1,16 @@
 #include <QTest>
 
-#include "TestDataDir.h"
+#include "TestStore.h"
 #include "store/Accounts.h"
 #include "store/Catalogue.h"
 #include "store/Database.h"
 #include "store/ShopSettings.h"
 
-// The store operations on the shop's master data, checked against the database file itself.
+// The store operations on the shop's master data, checked against the stored rows on each engine.
 class MasterDataTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { TestStore::addEngines(); }
     void init();
     void cleanup();
     void settingsLandInTheirColumns_data();
@@ -21,19 +22,19 @@ private slots:
     void numberFormatChangesTogether();
 
 private:
-    TestDataDir* dir_ = nullptr;
-    Database* db_ = nullptr;
+    std::unique_ptr<TestStore> dir_;
+    std::unique_ptr<Database> db_;
 };
 
 void MasterDataTest::init() {
-    dir_ = new TestDataDir;
-    db_ = new Database;
-    QVERIFY(db_->open(dir_->databasePath()));
+    KORVANE_INIT_TEST_STORE(dir_);
+    db_ = std::make_unique<Database>();
+    QVERIFY2(db_->open(dir_->target()), qPrintable(db_->problem()));
 }
 
 void MasterDataTest::cleanup() {
-    delete db_;
-    delete dir_;
+    db_.reset();
+    dir_.reset();
 }
 
 void MasterDataTest::settingsLandInTheirColumns_data() {

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "TestDataDir.h"
+#include "TestStore.h"
 #include "store/Database.h"
 #include "store/ReceiptNumbers.h"
 #include "store/SalesBook.h"
@@ -23,6 +23,7 @@ SalesBook::Sale saleWithTwoLines() {
 class SalesBookTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { TestStore::addEngines(); }
     void init();
     void cleanup();
 
@@ -40,14 +41,14 @@ private:
         return dir_->scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(table));
     }
 
-    std::unique_ptr<TestDataDir> dir_;
+    std::unique_ptr<TestStore> dir_;
     std::unique_ptr<Database> db_;
 };
 
 void SalesBookTest::init() {
-    dir_ = std::make_unique<TestDataDir>();
+    KORVANE_INIT_TEST_STORE(dir_);
     db_ = std::make_unique<Database>();
-    QVERIFY(db_->open(dir_->databasePath()));
+    QVERIFY2(db_->open(dir_->target()), qPrintable(db_->problem()));
 }
 
 void SalesBookTest::cleanup() {

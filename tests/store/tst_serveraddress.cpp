@@ -71,6 +71,15 @@ void ServerAddressTest::addresses() {
     QTEST(address->database, "database");
     QTEST(address->options, "options");
     QTEST(address->displayText(), "shown");
+    // What a till writes into its settings reads back as the same address.
+    const std::optional<ServerAddress> again = ServerAddress::parse(address->url(), &problem);
+    QVERIFY2(again, qPrintable(problem));
+    QCOMPARE(again->host, address->host);
+    QCOMPARE(again->port, address->port);
+    QCOMPARE(again->user, address->user);
+    QCOMPARE(again->password, address->password);
+    QCOMPARE(again->database, address->database);
+    QCOMPARE(again->options, address->options);
 }
 
 void ServerAddressTest::refusedAddresses_data() {
