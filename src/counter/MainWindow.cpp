@@ -73,6 +73,8 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     receipts_ = new ReceiptOutput(platform_, db_, printOptions_, this, [this] { return receiptContent(); });
     const auto printAndSave = [this] {
         if (lines_->lineCount() > 0 && !shortfallAccepted()) return;
+        // The number printed is the number stored, whichever till stores first.
+        if (!saver_->claimNumber()) return;
         receipts_->printAndSaveSale([this] { return storeSale(); });
         ui_.name->setFocus();
     };

@@ -77,6 +77,17 @@ QString ReceiptNumbering::numberForThisSale() {
     return box_.text();
 }
 
+bool ReceiptNumbering::claim(const QString& number, const QString& saleKey) {
+    const std::optional<QString> claimed = ReceiptNumbers(db_).claim(
+        saleKey, number, [this](const QString& taken) { return currentPrefix() + counterText(counterOf(taken) + 1); });
+    if (!claimed) return false;
+    if (*claimed != number) {
+        const QString prefix = claimed->left(claimed->size() - counterDigits);
+        show(prefix, claimed->mid(prefix.size()));
+    }
+    return true;
+}
+
 void ReceiptNumbering::advanceReceiptNumber(const QString& used) {
     const QString prefix = currentPrefix();
     show(prefix, counterText(counterOf(used) + 1));

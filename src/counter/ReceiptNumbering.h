@@ -34,6 +34,9 @@ public:
     // The number the current sale goes out under. A number the program formed with yesterday's
     // date takes today's; a number the cashier typed is used as it stands.
     QString numberForThisSale();
+    // `number` made the sale's own among every till's: the box shows the next free number when
+    // another till took it meanwhile. False when the claim failed.
+    bool claim(const QString& number, const QString& saleKey);
     // After a sale went out under `used`: the box shows the one after it.
     void advanceReceiptNumber(const QString& used);
     // A new numbering format: the counter starts again at 0000001.

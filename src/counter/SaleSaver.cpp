@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QUuid>
 
 #include "counter/MainWindowUi.h"
 #include "counter/ReceiptNumbering.h"
@@ -22,7 +23,26 @@ SaleSaver::SaleSaver(Database& db, Prompter& prompter, Clock& clock, const MainW
       ui_(ui),
       lines_(lines),
       numbering_(numbering),
-      saveSalesRecords_(std::move(saveSalesRecords)) {}
+      saveSalesRecords_(std::move(saveSalesRecords)),
+      key_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+QString SaleSaver::failureText() const {
+    if (db_.serverLost()) return QStringLiteral("无法连接数据库服务器，本单未保存，请检查网络后重试。");
+    return failureMessage(QStringLiteral("添加失败！"), db_.problem());
+}
+
+bool SaleSaver::claim(const QString& number) {
+    if (numbering_.claim(number, key_)) return true;
+    prompter_.tell(ui_.receiptNumber->window(), failureText());
+    return false;
+}
+
+bool SaleSaver::claimNumber() {
+    if (!saveSalesRecords_() || lines_.lineCount() == 0) return true;
+    const QString number = numbering_.numberForThisSale();
+    // An empty number is refused when the sale is saved.
+    return number.isEmpty() || claim(number);
+}
 
 bool SaleSaver::saveSale() {
     QWidget* owner = ui_.receiptNumber->window();
@@ -35,12 +55,19 @@ bool SaleSaver::saveSale() {
         prompter_.tell(owner, QStringLiteral("单号不能为空！"));
         return false;
     }
-    if (saveSalesRecords_() && !storeSale(number)) {
-        // The sale stays on screen, so nothing is lost while the cause is mended.
-        prompter_.tell(owner, failureMessage(QStringLiteral("添加失败！"), db_.problem()));
-        return false;
+    if (saveSalesRecords_()) {
+        if (!claim(number)) return false;
+        const QString claimed = numbering_.numberForThisSale();
+        if (!storeSale(claimed)) {
+            // The sale stays on screen, so nothing is lost while the cause is mended.
+            prompter_.tell(owner, failureText());
+            return false;
+        }
+        key_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        numbering_.advanceReceiptNumber(claimed);
+    } else {
+        numbering_.advanceReceiptNumber(number);
     }
-    numbering_.advanceReceiptNumber(number);
     lines_.clearSale();
     return true;
 }
@@ -54,7 +81,8 @@ bool SaleSaver::storeSale(const QString& number) {
                          formatMoneyText(lines_.sumSaleColumn(SaleLines::Amount)),
                          ui_.cashier->text(),
                          note + QLatin1Char(' '),
-                         {}};
+                         {},
+                         key_};
     const QString lineNote = QLatin1Char(' ') + note;
     sale.lines.reserve(lines_.lineCount());
     for (int row = 0; row < lines_.lineCount(); ++row) {

@@ -19,9 +19,14 @@ public:
 
     // True when the sale went out (stored, or cleared because the shop keeps no records).
     bool saveSale();
+    // Before the sale is printed: its number made its own among every till's. False, with the
+    // reason shown, when that failed; nothing is printed then.
+    bool claimNumber();
 
 private:
     bool storeSale(const QString& number);
+    bool claim(const QString& number);
+    QString failureText() const;
 
     Database& db_;
     Prompter& prompter_;
@@ -30,4 +35,6 @@ private:
     SaleLines& lines_;
     ReceiptNumbering& numbering_;
     std::function<bool()> saveSalesRecords_;
+    // The sale on screen's own key; a new one once it is stored.
+    QString key_;
 };

@@ -49,9 +49,8 @@ void Database::failStatement(const QSqlError& error, const QString& sql, const Q
     if (engine_->connectionLost(error)) lost_ = true;
 }
 
-bool Database::isServerAddress(const QString& target) {
-    return target.startsWith(QStringLiteral("postgresql://")) || target.startsWith(QStringLiteral("postgres://"));
-}
+// Any URL is meant for a server; the server's engine says what is wrong with a mistyped one.
+bool Database::isServerAddress(const QString& target) { return target.contains(QStringLiteral("://")); }
 
 bool Database::open(const QString& target) {
     close();

@@ -53,6 +53,9 @@ public:
     virtual QString insertStatement(const QString& sql) const { return sql; }
     // The ID the engine gave the row that the INSERT just run on q added.
     virtual qint64 insertedId(QSqlQuery& q) const = 0;
+    // True where several tills share the data: each sale has a key of its own and claims its
+    // receipt number before it is printed.
+    virtual bool keepsSaleKeys() const { return false; }
     // Run first in a sale's transaction: tills storing sales at once wait for each other here, so
     // each sees the receipt numbers the others stored. Empty where one program holds the data.
     virtual QString salesLockStatement() const { return QString(); }

@@ -23,6 +23,7 @@ public:
     QString insertStatement(const QString& sql) const override;
     qint64 insertedId(QSqlQuery& q) const override;
     QString salesLockStatement() const override;
+    bool keepsSaleKeys() const override { return true; }
     // A server's copy is written by reading every row (DatabaseCopy), not by a statement.
     QString backupStatement() const override { return QString(); }
 

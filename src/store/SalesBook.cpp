@@ -24,6 +24,13 @@ SalesBook::Line SalesBook::makeLine(const QString& name, const QString& quantity
 bool SalesBook::storeSale(const Sale& sale) {
     Transaction transaction = db_.transaction();
     if (!transaction.isActive()) return false;
+    const bool keyed = db_.engine().keepsSaleKeys() && !sale.key.isEmpty();
+    if (keyed) {
+        if (!db_.query(db_.engine().salesLockStatement()).ok()) return false;
+        RecordSet own = db_.query(QStringLiteral("SELECT sale FROM korvane_sale_keys WHERE sale_key = ?"), {sale.key});
+        if (!own.ok()) return false;
+        if (!own.isPastLast() && !own.text(QStringLiteral("sale")).isEmpty()) return true;
+    }
     if (!db_.execute(QStringLiteral("INSERT INTO 销售记录 (销售票号, 销售时间, 数量, 金额, 收银员, 备注) "
                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                      {sale.receiptNumber, storedDateTimeText(sale.time), sale.quantity, sale.amount, sale.cashier,
@@ -33,6 +40,11 @@ bool SalesBook::storeSale(const Sale& sale) {
     for (const Line& line : sale.lines) {
         if (!insertLine(receipt, line)) return false;
     }
+    if (keyed && !db_.execute(QStringLiteral("INSERT INTO korvane_sale_keys (sale_key, 销售票号, sale) VALUES (?, ?, ?) "
+                                             "ON CONFLICT (sale_key) DO UPDATE SET 销售票号 = EXCLUDED.销售票号, "
+                                             "sale = EXCLUDED.sale"),
+                              {sale.key, sale.receiptNumber, receipt}))
+        return false;
     return transaction.commit();
 }
 

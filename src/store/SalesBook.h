@@ -33,6 +33,8 @@ public:
         QString cashier;
         QString note;
         QList<Line> lines;
+        // Where tills share the data: the sale's own key, so a retry after a lost reply finds it.
+        QString key;
     };
     struct Totals {
         QString quantity;
@@ -45,7 +47,8 @@ public:
     static Line makeLine(const QString& name, const QString& quantity, const QString& price, bool discount,
                          const QString& rate, const QString& note);
 
-    // The receipt and all its lines, or nothing.
+    // The receipt and all its lines, or nothing. A sale whose key is stored already is not stored
+    // again: it went in though the reply to its commit was lost.
     bool storeSale(const Sale& sale);
     // The receipt and its lines.
     bool deleteSale(qint64 receipt);
