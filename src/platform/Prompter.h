@@ -5,8 +5,9 @@
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, YesNo, OkCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
+// RetrySettingsQuit: 重试 / 服务器设置… / 退出, when the server cannot be reached.
+enum class MessageButtons { Ok, YesNo, OkCancel, RetrySettingsQuit };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Retry, Settings };
 // The button Enter presses. A question whose Yes destroys or loses something defaults to No.
 enum class DefaultButton { Affirmative, Negative };
 

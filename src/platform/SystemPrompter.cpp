@@ -38,6 +38,16 @@ MessageAnswer SystemPrompter::ask(QWidget* owner, const Message& message) {
         QPushButton* cancel = box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(negative ? cancel : ok);
         box.setEscapeButton(cancel);
+    } else if (message.buttons == MessageButtons::RetrySettingsQuit) {
+        QPushButton* retry = box.addButton(QStringLiteral("重试"), QMessageBox::AcceptRole);
+        QPushButton* settings = box.addButton(QStringLiteral("服务器设置…"), QMessageBox::ActionRole);
+        QPushButton* quit = box.addButton(QStringLiteral("退出"), QMessageBox::RejectRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(quit);
+        box.exec();
+        if (box.clickedButton() == retry) return MessageAnswer::Retry;
+        if (box.clickedButton() == settings) return MessageAnswer::Settings;
+        return MessageAnswer::Cancel;
     } else {
         box.setDefaultButton(box.addButton(QMessageBox::Ok));
     }

@@ -20,7 +20,7 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter) {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("登录"));
-    setFixedSize(341, 283);
+    setFixedSize(341, 315);
 
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("图片框1"));
@@ -50,6 +50,10 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, QWidget* parent)
     quitButton->setObjectName(QStringLiteral("按钮_退出"));
     quitButton->setAutoDefault(false);
 
+    auto* serverButton = new QPushButton(QStringLiteral("服务器设置…"), this);
+    serverButton->setObjectName(QStringLiteral("按钮_服务器设置"));
+    serverButton->setAutoDefault(false);
+
     auto* hint = new QLabel(QStringLiteral("[用户名“admin”初始密码为空]"), this);
     hint->setObjectName(QStringLiteral("标签1"));
     hint->setAlignment(Qt::AlignCenter);
@@ -77,10 +81,16 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, QWidget* parent)
     layout->addLayout(buttons);
     layout->addStretch();
     layout->addWidget(hint);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->setContentsMargins(0, 0, 8, 0);
+    serverRow->addStretch();
+    serverRow->addWidget(serverButton);
+    layout->addLayout(serverRow);
 
     connect(userName_, &DropDownEdit::aboutToDropDown, this, &LoginWindow::refillUserNames);
     connect(loginButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(quitButton, &QPushButton::clicked, this, &LoginWindow::quitRequested);
+    connect(serverButton, &QPushButton::clicked, this, &LoginWindow::serverSettingsRequested);
 }
 
 void LoginWindow::presetUserName(const QString& name) {

@@ -24,6 +24,7 @@ public:
 signals:
     void loggedIn(const CurrentUser& user);
     void quitRequested();
+    void serverSettingsRequested();
 
 protected:
     void reject() override;

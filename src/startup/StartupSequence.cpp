@@ -12,11 +12,14 @@
 #include "platform/Platform.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "platform/TillSettings.h"
 #include "startup/LoginWindow.h"
+#include "startup/ServerSettingsDialog.h"
 #include "startup/UpdateCheck.h"
 #include "legacy/AccessImportJob.h"
 #include "store/BlankDatabase.h"
 #include "store/ConfigReaders.h"
+#include "store/ServerAddress.h"
 #include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
 
@@ -76,6 +79,21 @@ bool StartupSequence::placeDatabase() {
 
 void StartupSequence::openDatabase() {
     if (ended_) return;
+    const QString unreadable = TillSettings(dataDirectory_).problem();
+    if (!unreadable.isEmpty()) {
+        // Which database this till uses is unknown: guessing the local file could split the shop's sales.
+        platform_.prompter().tell(nullptr, unreadable, MessageIcon::Error);
+        end(1);
+        return;
+    }
+    if (!TillSettings(dataDirectory_).databaseUrl().isEmpty()) {
+        if (!connectToServer()) return;
+        // Still empty when the settings went back to the local file.
+        if (db_.isOpen()) {
+            openAndLogIn();
+            return;
+        }
+    }
     if (isAccessFile(databasePath())) {
         offerImport();
         return;
@@ -137,13 +155,54 @@ QString StartupSequence::keepAccessFile() const {
     return QFile::copy(databasePath(), kept) ? kept : QString();
 }
 
+bool StartupSequence::connectToServer() {
+    Prompter& prompter = platform_.prompter();
+    for (;;) {
+        TillSettings settings(dataDirectory_);
+        const QString url = settings.databaseUrl();
+        // Back to the local file by the settings dialog.
+        if (url.isEmpty()) return true;
+        if (db_.open(url)) return true;
+        QString unused;
+        const std::optional<ServerAddress> address = ServerAddress::parse(url, &unused);
+        const QString where = address ? address->displayText() : url;
+        const MessageAnswer answer = prompter.ask(
+            nullptr, Message{QStringLiteral("无法连接数据库服务器“%1”。\n%2\n\n数据没有改用本机文件；请检查网络和服务器后重试，"
+                                            "或修改服务器设置。")
+                                 .arg(where, db_.problem()),
+                             QStringLiteral("Korvane"), MessageIcon::Error, MessageButtons::RetrySettingsQuit});
+        if (answer == MessageAnswer::Retry) continue;
+        if (answer == MessageAnswer::Settings) {
+            ServerSettingsDialog dialog(settings, prompter);
+            dialog.exec();
+            continue;
+        }
+        end(0);
+        return false;
+    }
+}
+
+void StartupSequence::editServerSettings() {
+    TillSettings settings(dataDirectory_);
+    ServerSettingsDialog dialog(settings, platform_.prompter(), login_.get());
+    if (dialog.exec() != QDialog::Accepted) return;
+    platform_.prompter().tell(login_.get(), QStringLiteral("服务器设置已保存，程序将重新启动以使用新的设置。"));
+    restart();
+}
+
+QString StartupSequence::databaseTarget() const {
+    const QString url = TillSettings(dataDirectory_).databaseUrl();
+    return url.isEmpty() ? databasePath() : url;
+}
+
 void StartupSequence::openAndLogIn() {
     login_ = std::make_unique<LoginWindow>(db_, platform_.prompter());
     connect(login_.get(), &LoginWindow::quitRequested, this, [this] { end(0); });
     connect(login_.get(), &LoginWindow::loggedIn, this, &StartupSequence::openMainWindow);
+    connect(login_.get(), &LoginWindow::serverSettingsRequested, this, &StartupSequence::editServerSettings);
 
     Prompter& prompter = platform_.prompter();
-    if (!db_.open(databasePath())) {
+    if (!db_.isOpen() && !db_.open(databaseTarget())) {
         login_->show();
         prompter.tell(login_.get(), failureMessage(QStringLiteral("连接数据库失败！！"), db_.problem()),
                       MessageIcon::Error);

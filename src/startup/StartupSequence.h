@@ -43,6 +43,12 @@ private:
     void importFinished(bool ok);
     void importFailed(QString reason);
     QString keepAccessFile() const;
+    // Until the server answers, or the user changes the settings or quits: never the local file
+    // instead. False when the run ends.
+    bool connectToServer();
+    void editServerSettings();
+    // The server's address from the till's settings, else RX.mdb's path.
+    QString databaseTarget() const;
     void openAndLogIn();
     void openMainWindow(const CurrentUser& user);
     void end(int exitCode);

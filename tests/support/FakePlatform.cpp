@@ -5,11 +5,17 @@
 
 #include "platform/ChildProcess.h"
 
-void FakePrompter::expect(const QString& text, MessageAnswer answer) { script_.append({text, answer}); }
+void FakePrompter::expect(const QString& text, MessageAnswer answer) { script_.append({text, answer, false}); }
+
+void FakePrompter::expectStartingWith(const QString& text, MessageAnswer answer) {
+    script_.append({text, answer, true});
+}
 
 MessageAnswer FakePrompter::ask(QWidget* owner, const Message& message) {
     shown_.append({message, owner});
-    if (!script_.isEmpty() && script_.first().text == message.text) return script_.takeFirst().answer;
+    if (!script_.isEmpty() && (script_.first().prefix ? message.text.startsWith(script_.first().text)
+                                                      : script_.first().text == message.text))
+        return script_.takeFirst().answer;
     surprises_.append(message.text);
     return message.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }

@@ -30,6 +30,8 @@ public:
     };
 
     void expect(const QString& text, MessageAnswer answer = MessageAnswer::Ok);
+    // A box whose text begins so (the rest is a reason the test cannot spell out).
+    void expectStartingWith(const QString& text, MessageAnswer answer = MessageAnswer::Ok);
     void expectOpenFile(const QString& path) { openAnswers_.append(path); }
     void expectSaveFile(const QString& path) { saveAnswers_.append(path); }
 
@@ -49,6 +51,7 @@ private:
     struct Expected {
         QString text;
         MessageAnswer answer;
+        bool prefix = false;
     };
     QList<Expected> script_;
     QList<Shown> shown_;

@@ -1,0 +1,106 @@
+#include "platform/TillSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const QString urlKey = QStringLiteral("database/url");
+
+}  // namespace
+
+TillSettings::TillSettings(QString dataDirectory) : directory_(std::move(dataDirectory)) {}
+
+QString TillSettings::filePath() const { return directory_ + QStringLiteral("/korvane.ini"); }
+
+// QSettings passes over lines it cannot read, so a file that is not INI would read as no server at
+// all and the till would quietly use a file of its own. Every line must be a section, a key=value
+// or a comment, and the database section holds only what this program knows.
+QString TillSettings::notIni(const QByteArray& content) const {
+    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    QString section;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        const QString where = QStringLiteral("本收银台的设置文件“%1”第 %2 行").arg(filePath()).arg(i + 1);
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!line.endsWith(QLatin1Char(']')) || line.size() < 3)
+                return where + QStringLiteral("不是“[节名]”的形式。请改正或删除这个文件。");
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) return where + QStringLiteral("不是“名称=值”的形式。请改正或删除这个文件。");
+        const QString key = line.left(equals).trimmed().toLower();
+        if (section == QLatin1String("database") && key != QLatin1String("url"))
+            return where + QStringLiteral("的“%1”不是本程序认识的设置（[database] 下只有 url）。").arg(line.left(equals).trimmed());
+    }
+    return QString();
+}
+
+QString TillSettings::problem() const {
+    QFile file(filePath());
+    if (!file.exists()) return QString();
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("无法读取本收银台的设置文件“%1”（没有权限）。").arg(filePath());
+    const QString format = notIni(file.readAll());
+    if (!format.isEmpty()) return format;
+    QSettings settings(filePath(), QSettings::IniFormat);
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return QString();
+    case QSettings::FormatError:
+        return QStringLiteral("本收银台的设置文件“%1”格式不对，无法读取。请改正或删除它。").arg(filePath());
+    case QSettings::AccessError:
+        break;
+    }
+    return QStringLiteral("无法读取本收银台的设置文件“%1”（没有权限）。").arg(filePath());
+}
+
+bool TillSettings::urlFromEnvironment() { return qEnvironmentVariableIsSet("KORVANE_DATABASE_URL"); }
+
+QString TillSettings::databaseUrl() const {
+    if (urlFromEnvironment()) return qEnvironmentVariable("KORVANE_DATABASE_URL").trimmed();
+    return storedDatabaseUrl();
+}
+
+QString TillSettings::storedDatabaseUrl() const {
+    if (!QFileInfo::exists(filePath())) return QString();
+    QSettings settings(filePath(), QSettings::IniFormat);
+    return settings.value(urlKey).toString().trimmed();
+}
+
+bool TillSettings::setDatabaseUrl(const QString& url, QString* problem) {
+    problem->clear();
+    const QString unreadable = this->problem();
+    if (!unreadable.isEmpty()) {
+        // Writing would throw away what could not be read.
+        *problem = unreadable;
+        return false;
+    }
+    // The address may hold a password: the file is made private before anything goes in, and
+    // QSettings keeps the mode when it replaces the file.
+    const QByteArray path = QFile::encodeName(filePath());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        if (fd >= 0) ::close(fd);
+        *problem = QStringLiteral("无法写入本收银台的设置文件“%1”。").arg(filePath());
+        return false;
+    }
+    ::close(fd);
+    QSettings settings(filePath(), QSettings::IniFormat);
+    if (url.trimmed().isEmpty())
+        settings.remove(urlKey);
+    else
+        settings.setValue(urlKey, url.trimmed());
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        *problem = QStringLiteral("无法写入本收银台的设置文件“%1”。").arg(filePath());
+        return false;
+    }
+    return true;
+}
