@@ -27,6 +27,11 @@ void CustomerChoosers::start() {
     if (ui_.customerSwitch->isChecked()) customerSwitched(true);
 }
 
+void CustomerChoosers::refresh() {
+    if (ui_.phoneSwitch->isChecked()) refill(1, *ui_.phoneCombo);
+    if (ui_.customerSwitch->isChecked()) refill(0, *ui_.customerCombo);
+}
+
 void CustomerChoosers::phoneSwitched(bool on) {
     ui_.phoneCombo->setEnabled(on);
     if (on) ui_.phone->setText(ui_.phoneCombo->itemText(0));

@@ -26,6 +26,10 @@ private:
     void store(ShopSetting setting, bool on);
     // `cell` of each customer as the list's texts: 0 the name, 1 the phone.
     void refill(int cell, DropDownEdit& combo);
+
+public:
+    // The lists that are switched on read again (another till changed the customers).
+    void refresh();
     void picked(int index, DropDownEdit& from, DropDownEdit& other);
 
     Database& db_;

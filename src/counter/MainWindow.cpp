@@ -149,15 +149,7 @@ void MainWindow::openCounter() {
     applyOption(ShopSetting::PaymentListOn, ui_.paymentSwitch, {ui_.paymentCombo});
     customers_->start();
 
-    printOptions_.showPrintDone = readConfigFlag(db_, prompter, ShopSetting::ShowPrintDone, this);
-    printOptions_.askPrintAgain = readConfigFlag(db_, prompter, ShopSetting::AskPrintAgain, this);
-    printOptions_.printUnitPrice = readConfigFlag(db_, prompter, ShopSetting::PrintUnitPrice, this);
-    saveSalesRecords_ = readConfigFlag(db_, prompter, ShopSetting::SaveSalesRecords, this);
-    printOptions_.printLogo = readLogoFlag(db_, prompter, this) == QStringLiteral("真");
-    printOptions_.paperMargin =
-        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PaperMargin, this)));
-    printOptions_.printOffset =
-        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PrintOffset, this)));
+    readShopOptions();
 
     ui_.deleteButton->setEnabled(false);
     ui_.modifyButton->setEnabled(false);
@@ -167,6 +159,41 @@ void MainWindow::openCounter() {
 
     showClock();
     ui_.clock->start();
+
+    // Other tills' changes to the shop's lists and settings show here without a restart.
+    if (!followingOtherTills_) {
+        followingOtherTills_ = true;
+        db_.watchChanges(this, [this](const QString& table) { followOtherTill(table); });
+    }
+}
+
+void MainWindow::readShopOptions() {
+    Prompter& prompter = platform_.prompter();
+    printOptions_.showPrintDone = readConfigFlag(db_, prompter, ShopSetting::ShowPrintDone, this);
+    printOptions_.askPrintAgain = readConfigFlag(db_, prompter, ShopSetting::AskPrintAgain, this);
+    printOptions_.printUnitPrice = readConfigFlag(db_, prompter, ShopSetting::PrintUnitPrice, this);
+    saveSalesRecords_ = readConfigFlag(db_, prompter, ShopSetting::SaveSalesRecords, this);
+    printOptions_.printLogo = readLogoFlag(db_, prompter, this) == QStringLiteral("真");
+    printOptions_.paperMargin =
+        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PaperMargin, this)));
+    printOptions_.printOffset =
+        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PrintOffset, this)));
+}
+
+void MainWindow::followOtherTill(const QString& table) {
+    // The empty name: the connection was renewed and anything may have changed.
+    const auto touched = [&table](const char* name) { return table.isEmpty() || table == QString::fromUtf8(name); };
+    Prompter& prompter = platform_.prompter();
+    if (touched("付款方式")) fillComboFromRows(*ui_.paymentCombo, PaymentMethods(db_).all(), 0, false, prompter, this);
+    if (touched("用户登录")) fillComboFromRows(*ui_.cashierCombo, Accounts(db_).users(), 0, true, prompter, this);
+    if (touched("客户资料")) customers_->refresh();
+    if (touched("配置文件")) {
+        // The sale being entered keeps its note and number; the next ones follow the new settings.
+        ui_.shopName->setText(readConfigText(db_, prompter, ShopSetting::ShopName, this));
+        numbering_->readNumberFormatMode();
+        readShopOptions();
+    }
+    // Products are looked up as they are typed and the list is read when it drops down.
 }
 
 bool MainWindow::saveSale() {

@@ -64,6 +64,8 @@ private:
     // Stores the sale without asking (printing asked before the receipt went out) and readies
     // the counter for the next customer.
     bool storeSale();
+    void readShopOptions();
+    void followOtherTill(const QString& table);
     // True when the amount received covers the sale or the cashier keeps the shortfall.
     bool shortfallAccepted();
     void enterInCounter();
@@ -88,6 +90,7 @@ private:
     SaleLines* lines_ = nullptr;
     PaymentPanel* payment_ = nullptr;
     ReceiptNumbering* numbering_ = nullptr;
+    bool followingOtherTills_ = false;
     SaleSaver* saver_ = nullptr;
     ReceiptOutput* receipts_ = nullptr;
     CustomerChoosers* customers_ = nullptr;

@@ -79,7 +79,7 @@ QString ReceiptNumbering::numberForThisSale() {
 
 bool ReceiptNumbering::claim(const QString& number, const QString& saleKey) {
     const std::optional<QString> claimed = ReceiptNumbers(db_).claim(
-        saleKey, number, [this](const QString& taken) { return currentPrefix() + counterText(counterOf(taken) + 1); });
+        saleKey, number, [this](const QString& taken) -> QString { return currentPrefix() + counterText(counterOf(taken) + 1); });
     if (!claimed) return false;
     if (*claimed != number) {
         const QString prefix = claimed->left(claimed->size() - counterDigits);

@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -69,10 +70,38 @@ bool Database::open(const QString& target) {
         fail(opened.technical, opened.problem);
         return false;
     }
+    listen();
     return true;
 }
 
+void Database::listen() {
+    listener_.reset();
+    const QString channel = engine_->changeChannel();
+    if (channel.isEmpty() || watchers_.isEmpty()) return;
+    QSqlDriver* driver = handle().driver();
+    if (!driver || !driver->subscribeToNotification(channel)) return;
+    listener_ = std::make_unique<QObject>();
+    QObject::connect(driver, &QSqlDriver::notification, listener_.get(),
+                     [this](const QString&, QSqlDriver::NotificationSource source, const QVariant& payload) {
+                         // This till's own changes are on its screen already.
+                         if (source != QSqlDriver::SelfSource) announce(payload.toString());
+                     });
+}
+
+void Database::announce(const QString& table) {
+    watchers_.removeIf([](const Watcher& w) { return w.context.isNull(); });
+    const QList<Watcher> watchers = watchers_;
+    for (const Watcher& w : watchers)
+        if (w.context) w.changed(table);
+}
+
+void Database::watchChanges(QObject* context, std::function<void(const QString& table)> changed) {
+    watchers_.append({context, std::move(changed)});
+    if (!listener_ && isOpen()) listen();
+}
+
 void Database::close() {
+    listener_.reset();
     if (!QSqlDatabase::contains(connectionName_)) return;
     engine_->close(connectionName_);
     inTransaction_ = false;
@@ -80,6 +109,7 @@ void Database::close() {
 }
 
 bool Database::reconnect() {
+    listener_.reset();
     engine_->close(connectionName_);
     inTransaction_ = false;
     voided_ = false;
@@ -90,6 +120,10 @@ bool Database::reconnect() {
         return false;
     }
     lost_ = false;
+    listen();
+    // What other tills changed while the connection was gone was never announced. Said once the
+    // operation under way is over, so the lists are not read again in the middle of it.
+    if (listener_) QMetaObject::invokeMethod(listener_.get(), [this] { announce(QString()); }, Qt::QueuedConnection);
     return true;
 }
 

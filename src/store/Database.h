@@ -5,6 +5,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 
 #include "store/Engine.h"
@@ -51,6 +56,11 @@ public:
     // open: the folder was deleted or the file replaced while the program ran.
     bool stillInPlace();
 
+    // Calls `changed` with a table's name when another till changed that table, for as long as
+    // `context` lives; with the empty name after the connection was renewed, as anything may
+    // have changed meanwhile. Only a server announces changes.
+    void watchChanges(QObject* context, std::function<void(const QString& table)> changed);
+
     QSqlDatabase handle() const;
     // What this engine spells its own way (matching, ID counters, backup).
     const Engine& engine() const { return *engine_; }
@@ -62,6 +72,9 @@ private:
     void rollback();
 
     void fail(const QString& technical, const QString& problem);
+    // Listens for other tills' changes on the connection just opened.
+    void listen();
+    void announce(const QString& table);
     void failStatement(const QSqlError& error, const QString& sql = {}, const QVariantList& values = {});
     // Outside a transaction: opens the server connection afresh when it was lost.
     bool ready();
@@ -78,6 +91,13 @@ private:
     int changedRows_ = 0;
     bool inTransaction_ = false;
     bool lost_ = false;
+    struct Watcher {
+        QPointer<QObject> context;
+        std::function<void(const QString&)> changed;
+    };
+    QList<Watcher> watchers_;
+    // Receives the driver's notifications; replaced with every connection.
+    std::unique_ptr<QObject> listener_;
     // The server ended the transaction after a failed statement; the rest of it fails too.
     bool voided_ = false;
 };

@@ -56,6 +56,9 @@ public:
     // True where several tills share the data: each sale has a key of its own and claims its
     // receipt number before it is printed.
     virtual bool keepsSaleKeys() const { return false; }
+    // The channel on which other tills announce a change to one of the shop's lists (the table's
+    // name as payload); empty where no other program writes.
+    virtual QString changeChannel() const { return QString(); }
     // Run first in a sale's transaction: tills storing sales at once wait for each other here, so
     // each sees the receipt numbers the others stored. Empty where one program holds the data.
     virtual QString salesLockStatement() const { return QString(); }

@@ -24,6 +24,7 @@ public:
     qint64 insertedId(QSqlQuery& q) const override;
     QString salesLockStatement() const override;
     bool keepsSaleKeys() const override { return true; }
+    QString changeChannel() const override { return QStringLiteral("korvane_changed"); }
     // A server's copy is written by reading every row (DatabaseCopy), not by a statement.
     QString backupStatement() const override { return QString(); }
 

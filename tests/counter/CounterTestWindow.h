@@ -24,9 +24,11 @@ struct CounterTestWindow {
     std::unique_ptr<Database> db;
     std::unique_ptr<MainWindow> window;
 
-    MainWindow* open(const QString& user = QStringLiteral("admin")) {
-        db = std::make_unique<Database>();
-        if (!db->open(dir->databasePath())) return nullptr;
+    // target: the server's URL, or empty for the data folder's RX.mdb.
+    MainWindow* open(const QString& user = QStringLiteral("admin"), const QString& target = QString(),
+                     const QString& connection = QStringLiteral("korvane")) {
+        db = std::make_unique<Database>(connection);
+        if (!db->open(target.isEmpty() ? dir->databasePath() : target)) return nullptr;
         window = std::make_unique<MainWindow>(platform, *db, CurrentUser{user, QString()});
         window->show();
         window->openCounter();
