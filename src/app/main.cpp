@@ -7,6 +7,7 @@
 #include "legacy/AccessImportCommand.h"
 #include "platform/DataDirectory.h"
 #include "platform/SystemPlatform.h"
+#include "startup/CopyToServerCommand.h"
 #include "startup/StartupSequence.h"
 
 int main(int argc, char* argv[]) {
@@ -14,6 +15,11 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && isAccessImportCommand(argv[1])) {
         QCoreApplication helper(argc, argv);
         return runAccessImportCommand(QCoreApplication::arguments().mid(1));
+    }
+
+    if (argc > 1 && isCopyToServerCommand(argv[1])) {
+        QCoreApplication command(argc, argv);
+        return runCopyToServerCommand(resolveDataDirectory(), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     }
 
     QApplication app(argc, argv);

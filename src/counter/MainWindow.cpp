@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -15,6 +16,9 @@
 #include "counter/PaymentPanel.h"
 #include "counter/ProductTypeAhead.h"
 #include "counter/ReceiptNumbering.h"
+#include "platform/TillSettings.h"
+#include "settings/ServerSettingsDialog.h"
+#include "store/ServerMigration.h"
 #include "counter/SaleLines.h"
 #include "counter/SaleSaver.h"
 #include "platform/Clock.h"
@@ -288,6 +292,7 @@ SettingsWindow* MainWindow::openSettings() {
     auto* legacyImport = new LegacyDataImport(platform_, db_, settings);
     connect(settings, &SettingsWindow::importLegacyRequested, legacyImport, &LegacyDataImport::start);
     connect(legacyImport, &LegacyDataImport::dataReplaced, this, &MainWindow::restartRequested);
+    connect(settings, &SettingsWindow::migrationRequested, this, [this, settings] { migrateToServer(settings); });
     settings->open();
     return settings;
 }
@@ -351,4 +356,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     ui_.clock->stop();
     event->accept();
     emit closed();
+}
+
+void MainWindow::migrateToServer(QWidget* owner) {
+    Prompter& prompter = platform_.prompter();
+    TillSettings till(QFileInfo(db_.path()).absolutePath());
+    ServerSettingsDialog dialog(till, prompter, owner);
+    dialog.setWindowTitle(QStringLiteral("迁移到服务器"));
+    QString report;
+    dialog.beforeSaving(QStringLiteral("迁移"), [&](const QString& url, QString* problem) {
+        problem->clear();
+        if (!prompter.confirm(&dialog,
+                              QStringLiteral("将把本机的全部数据（销售记录、商品、用户、客户、付款方式和设置）复制到服务器，"
+                                             "之后本收银台使用服务器上的数据。是否继续？"),
+                              MessageIcon::Question, QStringLiteral("提示"), DefaultButton::Negative))
+            return false;
+        if (copyToServer(db_, url, &report)) return true;
+        *problem = report;
+        return false;
+    });
+    if (dialog.exec() != QDialog::Accepted) return;
+    prompter.tell(owner, report + QStringLiteral("\n本收银台今后使用服务器上的数据，程序将重新启动。"));
+    emit restartRequested();
 }

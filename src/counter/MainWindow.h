@@ -65,6 +65,8 @@ private:
     // the counter for the next customer.
     bool storeSale();
     void readShopOptions();
+    // The till's own data onto a server; the program then starts again on it.
+    void migrateToServer(QWidget* owner);
     void followOtherTill(const QString& table);
     // True when the amount received covers the sale or the cashier keeps the shortfall.
     bool shortfallAccepted();

@@ -9,6 +9,7 @@
 #include "store/BlankDatabase.h"
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
+#include "store/ShopReset.h"
 #include "store/StoreProblem.h"
 
 bool DataInitialiser::backUp(const QString& backupPath) {
@@ -28,8 +29,7 @@ bool DataInitialiser::backUp(const QString& backupPath) {
         }
         tempPath = temp.fileName();
     }
-    if (!writeDatabaseCopy(db_, tempPath)) {
-        problem_ = db_.problem();
+    if (!writeDatabaseCopy(db_, tempPath, &problem_)) {
         QFile::remove(tempPath);
         return false;
     }
@@ -44,6 +44,8 @@ bool DataInitialiser::backUp(const QString& backupPath) {
 DataInitialiser::Result DataInitialiser::run(const QString& backupPath) {
     const QString path = db_.path();
     if (!backUp(backupPath)) return Result::BackupFailed;
+    // A server's tables are emptied and given the sample rows again, all in one transaction.
+    if (db_.engine().isServer()) return resetToBlank(db_, &problem_) ? Result::Done : Result::ReplaceFailed;
     // The new file is whole before the current one is closed: a full disk leaves the shop working.
     const QString fresh = buildBlankDatabaseBeside(path, &problem_);
     if (fresh.isEmpty()) return Result::ReplaceFailed;

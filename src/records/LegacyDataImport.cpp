@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "platform/Clock.h"
@@ -13,6 +14,7 @@
 #include "legacy/AccessImportJob.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
+#include "store/TableCopy.h"
 #include "store/TextRules.h"
 
 LegacyDataImport::LegacyDataImport(Platform& platform, Database& db, QWidget* owner)
@@ -57,7 +59,9 @@ void LegacyDataImport::start() {
     }
 
     if (job_) job_->deleteLater();
-    job_ = new AccessImportJob(platform_.shell(), accessPath, QFileInfo(db_.path()).absolutePath(), this);
+    // A server's till builds the new database among the temporary files, then copies it in.
+    const QString folder = db_.engine().isServer() ? QDir::tempPath() : QFileInfo(db_.path()).absolutePath();
+    job_ = new AccessImportJob(platform_.shell(), accessPath, folder, this);
     connect(job_, &AccessImportJob::finished, this, &LegacyDataImport::importFinished, Qt::QueuedConnection);
     progress_ = new QProgressDialog(QStringLiteral("正在导入旧版数据，请稍候…"), QString(), 0, 0, owner_);
     progress_->setObjectName(QStringLiteral("导入进度"));
@@ -91,6 +95,10 @@ void LegacyDataImport::replaceData() {
                       MessageIcon::Error);
         return;
     }
+    if (db_.engine().isServer()) {
+        copyIntoServer();
+        return;
+    }
     const QString path = db_.path();
     // Closed first, so its last writes land in the old file before the new one takes its name.
     db_.close();
@@ -98,6 +106,35 @@ void LegacyDataImport::replaceData() {
         db_.open(path);
         job_->discard();
         prompter.tell(owner_, QStringLiteral("无法替换数据库，现有数据没有改动。"), MessageIcon::Error);
+        return;
+    }
+    prompter.tell(owner_, AccessImportJob::summaryText(job_->result()) +
+                              QStringLiteral("\n原有数据已备份到“%1”。\n程序将重新启动。")
+                                  .arg(QDir::toNativeSeparators(backupPath_)));
+    emit dataReplaced();
+}
+
+void LegacyDataImport::copyIntoServer() {
+    Prompter& prompter = platform_.prompter();
+    QTemporaryDir folder;
+    const QString imported = folder.filePath(QStringLiteral("RX.mdb"));
+    QString problem = QStringLiteral("无法保存导入的数据。");
+    bool copied = false;
+    if (folder.isValid() && job_->install(imported)) {
+        Database file(QStringLiteral("korvane-legacy-import"));
+        if (!file.open(imported)) {
+            problem = file.problem();
+        } else {
+            TableCopy copy(file, db_);
+            copied = copy.copy(false).has_value();
+            problem = copy.problem();
+        }
+    } else {
+        job_->discard();
+    }
+    if (!copied) {
+        prompter.tell(owner_, failureMessage(QStringLiteral("无法把导入的数据写入服务器，现有数据没有改动。"), problem),
+                      MessageIcon::Error);
         return;
     }
     prompter.tell(owner_, AccessImportJob::summaryText(job_->result()) +

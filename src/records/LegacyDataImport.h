@@ -31,6 +31,7 @@ signals:
 private:
     void importFinished(bool ok);
     void replaceData();
+    void copyIntoServer();
 
     Platform& platform_;
     Database& db_;

@@ -67,6 +67,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     auto* fontButton = formButton("按钮_字体设置", "打印字体设置", this);
     fontButton->hide();
     importButton_ = formButton("按钮_导入旧版数据", "导入旧版数据…", this);
+    migrateButton_ = formButton("按钮_迁移到服务器", "迁移到服务器…", this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(formLabel("标签1", "店名：", shopName_, this), 0, 0);
@@ -108,6 +109,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printerButton);
     buttons->addWidget(importButton_);
+    buttons->addWidget(migrateButton_);
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(fontButton);
@@ -121,6 +123,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     connect(formatButton, &QPushButton::clicked, this, &PrintSettingsTab::numberFormatRequested);
     connect(printerButton, &QPushButton::clicked, this, &PrintSettingsTab::printerDialogRequested);
     connect(importButton_, &QPushButton::clicked, this, &PrintSettingsTab::importLegacyRequested);
+    connect(migrateButton_, &QPushButton::clicked, this, &PrintSettingsTab::migrationRequested);
     connect(saveRecords_, &QCheckBox::clicked, this, [this](bool checked) {
         optionClicked(saveRecords_, ShopSetting::SaveSalesRecords, saveSalesRecords_, checked);
     });
@@ -205,4 +208,6 @@ void PrintSettingsTab::showReceiptNumber(const QString& number) {
 
 void PrintSettingsTab::allowImport(bool allowed) {
     importButton_->setEnabled(allowed);
+    // Only a till on its own file has data to move.
+    migrateButton_->setEnabled(allowed && !db_.engine().isServer());
 }

@@ -33,6 +33,7 @@ signals:
     void numberFormatRequested();
     void printerDialogRequested();
     void importLegacyRequested();
+    void migrationRequested();
 
 private:
     bool saveNumber(ShopSetting setting, QLineEdit* box, int& inMemory);
@@ -52,4 +53,5 @@ private:
     QLineEdit* margin_;
     QLineEdit* offset_;
     QPushButton* importButton_;
+    QPushButton* migrateButton_;
 };

@@ -36,6 +36,7 @@ signals:
     void numberFormatRequested();
     void printerDialogRequested();
     void importLegacyRequested();
+    void migrationRequested();
 
 private:
     void tabChosen(int index);

@@ -14,7 +14,7 @@
 #include "platform/Shell.h"
 #include "platform/TillSettings.h"
 #include "startup/LoginWindow.h"
-#include "startup/ServerSettingsDialog.h"
+#include "settings/ServerSettingsDialog.h"
 #include "startup/UpdateCheck.h"
 #include "legacy/AccessImportJob.h"
 #include "store/BlankDatabase.h"

@@ -201,15 +201,16 @@ bool Database::execute(const QString& sql, const QVariantList& values) {
     return true;
 }
 
-bool Database::begin() {
+bool Database::begin(bool snapshot) {
     if (!ready()) return false;
     // Statements of our own rather than QSqlDatabase::commit(), whose error drops SQLite's code.
+    const QString statement = snapshot ? engine_->beginSnapshotStatement() : QStringLiteral("BEGIN");
     QSqlQuery q(handle());
-    bool begun = q.exec(QStringLiteral("BEGIN"));
+    bool begun = q.exec(statement);
     // Nothing was sent but BEGIN: a connection found dead here is renewed and the BEGIN sent again.
     if (!begun && engine_->connectionLost(q.lastError()) && reconnect()) {
         q = QSqlQuery(handle());
-        begun = q.exec(QStringLiteral("BEGIN"));
+        begun = q.exec(statement);
     }
     if (!begun) {
         failStatement(q.lastError());
@@ -241,3 +242,5 @@ void Database::rollback() {
 }
 
 Transaction Database::transaction() { return Transaction(*this); }
+
+Transaction Database::snapshot() { return Transaction(*this, true); }

@@ -51,6 +51,8 @@ public:
     // How many rows the last successful statement changed.
     int changedRows() const { return changedRows_; }
     Transaction transaction();
+    // A transaction that only reads, every table as of one moment.
+    Transaction snapshot();
 
     // False (with the problem set) when the file at the data path is no longer the file that is
     // open: the folder was deleted or the file replaced while the program ran.
@@ -67,7 +69,7 @@ public:
 
 private:
     friend class Transaction;
-    bool begin();
+    bool begin(bool snapshot = false);
     bool commit();
     void rollback();
 

@@ -5,5 +5,6 @@
 class Database;
 
 // Writes a consistent copy of the whole open database to newFile, a name that must not exist
-// yet; the database's problem says why when it fails.
-bool writeDatabaseCopy(Database& db, const QString& newFile);
+// yet, as a local database file (a server's rows are read in one snapshot); *problem says why
+// when it fails.
+bool writeDatabaseCopy(Database& db, const QString& newFile, QString* problem);

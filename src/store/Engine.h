@@ -28,6 +28,10 @@ public:
     // (a file deleted or replaced); empty when they are.
     virtual QString placeProblem() const = 0;
 
+    // The statements that put a new database's sample rows into empty tables; the one "?" takes
+    // the sample logo.
+    virtual QStringList seedStatements() const = 0;
+
     // The Qt SQL driver that speaks to it.
     virtual QString driverName() const = 0;
     // True for a server shared by several tills: every write runs in a transaction of its own,
@@ -59,6 +63,8 @@ public:
     // The channel on which other tills announce a change to one of the shop's lists (the table's
     // name as payload); empty where no other program writes.
     virtual QString changeChannel() const { return QString(); }
+    // Begins a transaction that reads every table as of one moment.
+    virtual QString beginSnapshotStatement() const { return QStringLiteral("BEGIN"); }
     // Run first in a sale's transaction: tills storing sales at once wait for each other here, so
     // each sees the receipt numbers the others stored. Empty where one program holds the data.
     virtual QString salesLockStatement() const { return QString(); }

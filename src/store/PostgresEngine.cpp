@@ -55,10 +55,14 @@ bool create(QSqlQuery& q, QString* error) {
 }  // namespace
 
 QStringList PostgresEngine::creationScript() {
+    return Schema::statements(QStringLiteral(":/store/schema-postgresql.sql")) + PostgresEngine().seedStatements();
+}
+
+QStringList PostgresEngine::seedStatements() const {
     // The seed rows are the local file's, written in the server's words.
     static const QRegularExpression counter(
         QStringLiteral("^UPDATE sqlite_sequence SET seq = (\\d+) WHERE name = '([^']+)';$"));
-    QStringList script = Schema::statements(QStringLiteral(":/store/schema-postgresql.sql"));
+    QStringList script;
     for (QString statement : Schema::statements(QStringLiteral(":/store/seed.sql"))) {
         const QRegularExpressionMatch m = counter.match(statement);
         if (m.hasMatch()) {
@@ -178,7 +182,11 @@ QString PostgresEngine::idCounterStatement() const {
 }
 
 // Qt's lastInsertId() is lastval(), wrong after an INSERT that names its ID; the row says it itself.
-QString PostgresEngine::insertStatement(const QString& sql) const { return sql + QStringLiteral(" RETURNING ID"); }
+QString PostgresEngine::insertStatement(const QString& sql) const {
+    QString statement = sql.trimmed();
+    if (statement.endsWith(QLatin1Char(';'))) statement.chop(1);
+    return statement + QStringLiteral(" RETURNING ID");
+}
 
 qint64 PostgresEngine::insertedId(QSqlQuery& q) const { return q.isSelect() && q.next() ? q.value(0).toLongLong() : 0; }
 

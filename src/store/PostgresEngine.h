@@ -24,10 +24,14 @@ public:
     qint64 insertedId(QSqlQuery& q) const override;
     QString salesLockStatement() const override;
     bool keepsSaleKeys() const override { return true; }
+    QString beginSnapshotStatement() const override {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    }
     QString changeChannel() const override { return QStringLiteral("korvane_changed"); }
     // A server's copy is written by reading every row (DatabaseCopy), not by a statement.
     QString backupStatement() const override { return QString(); }
 
+    QStringList seedStatements() const override;
     // The statements that give an empty server database our tables and seed rows.
     static QStringList creationScript();
 };

@@ -140,6 +140,8 @@ QString SqliteEngine::likeCondition(const QString& column) const {
     return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
+QStringList SqliteEngine::seedStatements() const { return Schema::statements(QStringLiteral(":/store/seed.sql")); }
+
 // Our text columns compare without ASCII letter case (NOCASE).
 QString SqliteEngine::equalCondition(const QString& column) const { return column + QStringLiteral(" = ?"); }
 

@@ -10,6 +10,7 @@ public:
     void close(const QString& connection) override;
     QString placeProblem() const override;
 
+    QStringList seedStatements() const override;
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     bool isServer() const override { return false; }
     QString problemOf(const QSqlError& error, const QString& sql, const QVariantList& values) const override;

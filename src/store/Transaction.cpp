@@ -2,8 +2,8 @@
 
 #include "store/Database.h"
 
-Transaction::Transaction(Database& database) : database_(&database) {
-    if (!database.begin()) database_ = nullptr;
+Transaction::Transaction(Database& database, bool snapshot) : database_(&database) {
+    if (!database.begin(snapshot)) database_ = nullptr;
 }
 
 Transaction::Transaction(Transaction&& other) noexcept : database_(other.database_) {

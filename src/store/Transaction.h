@@ -7,7 +7,7 @@ class Database;
 // Rolls back on destruction unless committed. Move-only.
 class Transaction {
 public:
-    explicit Transaction(Database& database);
+    explicit Transaction(Database& database, bool snapshot = false);
     ~Transaction();
     Transaction(Transaction&& other) noexcept;
     Transaction& operator=(Transaction&&) = delete;

@@ -16,7 +16,7 @@
 #include "counter/MainWindow.h"
 #include "platform/TillSettings.h"
 #include "startup/LoginWindow.h"
-#include "startup/ServerSettingsDialog.h"
+#include "settings/ServerSettingsDialog.h"
 #include "startup/StartupSequence.h"
 
 namespace {

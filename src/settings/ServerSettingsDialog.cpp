@@ -1,4 +1,4 @@
-#include "startup/ServerSettingsDialog.h"
+#include "settings/ServerSettingsDialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -55,16 +55,16 @@ ServerSettingsDialog::ServerSettingsDialog(TillSettings& settings, Prompter& pro
     auto* test = new QPushButton(QStringLiteral("测试连接"), this);
     test->setObjectName(QStringLiteral("按钮_测试连接"));
     test->setAutoDefault(false);
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    saveButton->setObjectName(QStringLiteral("按钮_保存"));
-    saveButton->setDefault(true);
+    saveButton_ = new QPushButton(QStringLiteral("保存"), this);
+    saveButton_->setObjectName(QStringLiteral("按钮_保存"));
+    saveButton_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("按钮_取消"));
     cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(test);
     buttons->addStretch();
-    buttons->addWidget(saveButton);
+    buttons->addWidget(saveButton_);
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
@@ -83,7 +83,7 @@ ServerSettingsDialog::ServerSettingsDialog(TillSettings& settings, Prompter& pro
 
     connect(server_, &QRadioButton::toggled, this, &ServerSettingsDialog::enableServerFields);
     connect(test, &QPushButton::clicked, this, &ServerSettingsDialog::testConnection);
-    connect(saveButton, &QPushButton::clicked, this, &ServerSettingsDialog::save);
+    connect(saveButton_, &QPushButton::clicked, this, &ServerSettingsDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showAddress(settings_.storedDatabaseUrl());
 }
@@ -162,9 +162,20 @@ void ServerSettingsDialog::save() {
     }
     QString problem;
     const QString url = address(&problem);
+    if (beforeSaving_ && !beforeSaving_(url, &problem)) {
+        if (!problem.isEmpty()) prompter_.tell(this, problem, MessageIcon::Warning);
+        return;
+    }
     if (!settings_.setDatabaseUrl(url, &problem)) {
         prompter_.tell(this, failureMessage(QStringLiteral("设置没有保存。"), problem), MessageIcon::Error);
         return;
     }
     accept();
+}
+
+void ServerSettingsDialog::beforeSaving(const QString& buttonText, std::function<bool(const QString&, QString*)> step) {
+    beforeSaving_ = std::move(step);
+    saveButton_->setText(buttonText);
+    server_->setChecked(true);
+    localFile_->setEnabled(false);
 }

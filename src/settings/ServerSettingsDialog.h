@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,9 @@ public:
     bool testConnection();
     // Tests, then writes the address; the dialog closes when both succeeded.
     void save();
+    // For moving the data: only a server may be chosen, and `step` runs once the connection
+    // succeeded and before the address is written; its false (with *problem) writes nothing.
+    void beforeSaving(const QString& buttonText, std::function<bool(const QString& url, QString* problem)> step);
 
 private:
     void showAddress(const QString& url);
@@ -36,6 +41,8 @@ private:
     QLineEdit* user_;
     QLineEdit* password_;
     QLabel* result_;
+    class QPushButton* saveButton_;
+    std::function<bool(const QString&, QString*)> beforeSaving_;
     // libpq options of the address read from the file, kept as they were.
     QString options_;
 };
