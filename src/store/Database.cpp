@@ -102,6 +102,7 @@ void Database::watchChanges(QObject* context, std::function<void(const QString& 
 
 void Database::close() {
     listener_.reset();
+    forgetStatements();
     if (!QSqlDatabase::contains(connectionName_)) return;
     engine_->close(connectionName_);
     inTransaction_ = false;
@@ -110,6 +111,7 @@ void Database::close() {
 
 bool Database::reconnect() {
     listener_.reset();
+    forgetStatements();
     engine_->close(connectionName_);
     inTransaction_ = false;
     voided_ = false;
@@ -145,8 +147,11 @@ bool Database::stillInPlace() {
     return false;
 }
 
+void Database::forgetStatements() { prepared_.clear(); }
+
 bool Database::runStatement(QSqlQuery& q, const QString& sql, const QVariantList& values) {
-    if (!q.prepare(sql)) {
+    // A prepared query comes back with its statement already in place.
+    if (q.lastQuery() != sql && !q.prepare(sql)) {
         failStatement(q.lastError());
         return false;
     }
@@ -193,11 +198,22 @@ bool Database::execute(const QString& sql, const QVariantList& values) {
     if (!ready()) return false;
     // Inside a transaction the check comes once, before the commit.
     if (!inTransaction_ && !stillInPlace()) return false;
-    QSqlQuery q(handle());
     const bool insert = sql.startsWith(QStringLiteral("INSERT"));
-    if (!runStatement(q, insert ? engine_->insertStatement(sql) : sql, values)) return false;
-    changedRows_ = q.numRowsAffected();
-    if (insert) lastInsertId_ = engine_->insertedId(q);
+    const QString statement = insert ? engine_->insertStatement(sql) : sql;
+    QSqlQuery own(handle());
+    QSqlQuery* q = &own;
+    if (engine_->isServer()) {
+        auto kept = prepared_.find(statement);
+        if (kept == prepared_.end()) kept = prepared_.insert(statement, QSqlQuery(handle()));
+        q = &kept.value();
+    }
+    if (!runStatement(*q, statement, values)) {
+        // Prepared afresh next time, whatever went wrong.
+        prepared_.remove(statement);
+        return false;
+    }
+    changedRows_ = q->numRowsAffected();
+    if (insert) lastInsertId_ = engine_->insertedId(*q);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -82,6 +83,8 @@ private:
     bool ready();
     bool reconnect();
     bool runStatement(QSqlQuery& q, const QString& sql, const QVariantList& values);
+    // Drops the connection's prepared writes; before it closes.
+    void forgetStatements();
 
     std::unique_ptr<Engine> engine_;
     QString connectionName_;
@@ -93,6 +96,8 @@ private:
     int changedRows_ = 0;
     bool inTransaction_ = false;
     bool lost_ = false;
+    // A server's writes, each prepared once per connection: a round trip saved on every one.
+    QHash<QString, QSqlQuery> prepared_;
     struct Watcher {
         QPointer<QObject> context;
         std::function<void(const QString&)> changed;
