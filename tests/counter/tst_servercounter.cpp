@@ -1,12 +1,17 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "CounterTestWindow.h"
 #include "PdfText.h"
 #include "TestStore.h"
 #include "records/SalesRecordsWindow.h"
+#include "platform/TillSettings.h"
+#include "settings/ServerSettingsDialog.h"
 #include "settings/SettingsWindow.h"
 #include "store/Catalogue.h"
 #include "store/PaymentMethods.h"
@@ -24,6 +29,7 @@ private slots:
     void otherTillsChangesArrive();
     void lostServerKeepsTheSaleOnScreen();
     void recordsAndSettingsWindowsWorkOnTheServer();
+    void settingsWindowMovesATillsFileToTheServer();
 
 private:
     QString scalar(const QString& sql) const { return store_->scalar(sql); }
@@ -140,6 +146,49 @@ void ServerCounterTest::recordsAndSettingsWindowsWorkOnTheServer() {
     first_->platform.prompts.expect(QStringLiteral("基本信息已经保存！"));
     QTest::mouseClick(control<QPushButton>(settings, QStringLiteral("按钮_保存")), Qt::LeftButton);
     QCOMPARE(scalar(QStringLiteral("SELECT 店名 FROM 配置文件")), QStringLiteral("O'Brien 小店"));
+}
+
+void ServerCounterTest::settingsWindowMovesATillsFileToTheServer() {
+    // A till that has been selling on its own file.
+    CounterTestWindow local;
+    QVERIFY(local.open());
+    local.addLine(QStringLiteral("显示器"), QStringLiteral("1"), QStringLiteral("300"));
+    const QString number = local.text("编辑框_单号");
+    local.click("按钮_仅保存小票");
+    local.window->findChild<QAction*>(QStringLiteral("软件设置"))->trigger();
+    auto* settings = local.window->findChild<SettingsWindow*>();
+    QVERIFY(settings);
+    QSignalSpy restarts(local.window.get(), &MainWindow::restartRequested);
+    local.platform.prompts.expectStartingWith(QStringLiteral("将把本机的全部数据"), MessageAnswer::Yes);
+    local.platform.prompts.expectStartingWith(QStringLiteral("已复制到“"));
+    QString unused;
+    const ServerAddress address = ServerAddress::parse(store_->target(), &unused).value();
+    QTimer::singleShot(0, [address] {
+        ServerSettingsDialog* dialog = visibleWindow<ServerSettingsDialog>();
+        QVERIFY(dialog);
+        // Only a server can be chosen when the data are moved.
+        QVERIFY(!control<QRadioButton>(dialog, QStringLiteral("单选框_本机文件"))->isEnabled());
+        const auto fill = [dialog](const char* name, const QString& text) {
+            QLineEdit* edit = control<QLineEdit>(dialog, QString::fromUtf8(name));
+            edit->clear();
+            typeText(edit, text);
+        };
+        fill("编辑框_主机", address.host);
+        fill("编辑框_端口", address.port > 0 ? QString::number(address.port) : QString());
+        fill("编辑框_数据库", address.database);
+        fill("编辑框_用户名", address.user);
+        auto* migrate = control<QPushButton>(dialog, QStringLiteral("按钮_保存"));
+        QCOMPARE(migrate->text(), QStringLiteral("迁移"));
+        QTest::mouseClick(migrate, Qt::LeftButton);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    QTest::mouseClick(control<QPushButton>(settings, QStringLiteral("按钮_迁移到服务器")), Qt::LeftButton);
+    QCOMPARE(restarts.count(), 1);
+    QVERIFY2(local.platform.prompts.shownTexts().last().contains(QStringLiteral("销售记录 2 条")),
+             qPrintable(local.platform.prompts.shownTexts().last()));
+    QCOMPARE(TillSettings(local.dir->path()).databaseUrl(), address.url());
+    QCOMPARE(scalar(QStringLiteral("SELECT 金额 FROM 销售记录 WHERE 销售票号 = '%1'").arg(number)), QStringLiteral("300.00"));
+    VERIFY_PROMPTS_SETTLED(local.platform.prompts);
 }
 
 QTEST_MAIN(ServerCounterTest)

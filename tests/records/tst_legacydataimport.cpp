@@ -11,6 +11,7 @@
 #include "FakePlatform.h"
 #include "JournalHolder.h"
 #include "TestDataDir.h"
+#include "TestStore.h"
 #include "records/LegacyDataImport.h"
 #include "legacy/AccessImportJob.h"
 #include "store/Database.h"
@@ -39,6 +40,7 @@ private slots:
     void cleanup();
 
     void importReplacesTheDataAfterABackup();
+    void importIntoTheServerAfterABackup();
     void nothingChangesUntilTheImportIsWhole_data();
     void nothingChangesUntilTheImportIsWhole();
     void hangingReaderIsStopped();
@@ -114,6 +116,40 @@ void LegacyDataImportTest::importReplacesTheDataAfterABackup() {
     QCOMPARE(data_->scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     QCOMPARE(data_->scalar(QStringLiteral("SELECT count(*) FROM 商品名称")), QStringLiteral("8"));
     QCOMPARE(entries(data_->path()), QStringList{QStringLiteral("RX.mdb")});
+}
+
+void LegacyDataImportTest::importIntoTheServerAfterABackup() {
+    TestStore server(true);
+    if (!server.isValid()) {
+        if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))
+            QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services");
+        QFAIL("the test's database could not be made");
+    }
+    Database shop(QStringLiteral("server till"));
+    QVERIFY(shop.open(server.target()));
+    QVERIFY(shop.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, ?)"),
+                         {QStringLiteral("O'Brien 的茶"), QStringLiteral("8.50")}));
+    const QString backup = stick_->filePath(QStringLiteral("服务器备份.mdb"));
+    auto* import = new LegacyDataImport(platform_, shop, owner_.get());
+    QSignalSpy replaced(import, &LegacyDataImport::dataReplaced);
+    platform_.prompts.expect(question, MessageAnswer::Yes);
+    platform_.prompts.expectOpenFile(accessPath_);
+    platform_.prompts.expectSaveFile(backup);
+    platform_.prompts.expectStartingWith(QStringLiteral("导入完成\n销售记录：120 条"));
+    import->start();
+    QTRY_COMPARE_WITH_TIMEOUT(replaced.count(), 1, helperWait);
+    // The server holds the old program's rows; its own rows are in the backup file.
+    QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM 销售记录")), QStringLiteral("120"));
+    QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM 销售详情")), QStringLiteral("315"));
+    QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM 商品名称 WHERE 名称 = 'O''Brien 的茶'")), QStringLiteral("0"));
+    Database saved(QStringLiteral("backup"));
+    QVERIFY(saved.open(backup));
+    QCOMPARE(saved.query(QStringLiteral("SELECT 单价 FROM 商品名称 WHERE 名称 = ?"), {QStringLiteral("O'Brien 的茶")})
+                 .text(QStringLiteral("单价")),
+             QStringLiteral("8.50"));
+    // The till's folder gained nothing; the server stays open and in use.
+    QCOMPARE(entries(data_->path()), QStringList{QStringLiteral("RX.mdb")});
+    QVERIFY(shop.isOpen());
 }
 
 void LegacyDataImportTest::nothingChangesUntilTheImportIsWhole_data() {
