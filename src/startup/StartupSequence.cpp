@@ -166,10 +166,12 @@ bool StartupSequence::connectToServer() {
         QString unused;
         const std::optional<ServerAddress> address = ServerAddress::parse(url, &unused);
         const QString where = address ? address->displayText() : url;
+        QString reason = db_.problem();
+        reason.remove(QStringLiteral("无法连接数据库服务器："));
         const MessageAnswer answer = prompter.ask(
-            nullptr, Message{QStringLiteral("无法连接数据库服务器“%1”。\n%2\n\n数据没有改用本机文件；请检查网络和服务器后重试，"
+            nullptr, Message{QStringLiteral("无法连接数据库服务器“%1”：\n%2\n\n数据没有改用本机文件；请检查网络和服务器后重试，"
                                             "或修改服务器设置。")
-                                 .arg(where, db_.problem()),
+                                 .arg(where, reason),
                              QStringLiteral("Korvane"), MessageIcon::Error, MessageButtons::RetrySettingsQuit});
         if (answer == MessageAnswer::Retry) continue;
         if (answer == MessageAnswer::Settings) {

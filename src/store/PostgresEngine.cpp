@@ -20,7 +20,28 @@ constexpr qint64 salesLock = Schema::applicationId + 1;
 
 Engine::Opened failed(const QString& technical, const QString& problem) { return {problem, technical, QString()}; }
 
-QString unreachable(const QString& reason) { return QStringLiteral("无法连接数据库服务器：%1").arg(reason.trimmed()); }
+// libpq's reason in plain Chinese where it is a common one, its own words kept after it.
+QString unreachable(const QString& reason) {
+    const QString words = reason.simplified();
+    static const QList<QPair<QRegularExpression, QString>> known = {
+        {QRegularExpression(QStringLiteral("could not translate host name \"([^\"]*)\"")), QStringLiteral("找不到主机“%1”。")},
+        {QRegularExpression(QStringLiteral("Connection refused")), QStringLiteral("服务器拒绝连接（服务器没有运行，或端口不对）。")},
+        {QRegularExpression(QStringLiteral("timeout expired|timed out")), QStringLiteral("连接超时（网络不通，或服务器没有应答）。")},
+        {QRegularExpression(QStringLiteral("No route to host|Network is unreachable")), QStringLiteral("网络不通。")},
+        {QRegularExpression(QStringLiteral("password authentication failed|no password supplied|authentication failed")),
+         QStringLiteral("用户名或密码不对。")},
+        {QRegularExpression(QStringLiteral("database \"([^\"]*)\" does not exist")), QStringLiteral("服务器上没有数据库“%1”。")},
+        {QRegularExpression(QStringLiteral("role \"([^\"]*)\" does not exist")), QStringLiteral("服务器上没有用户“%1”。")},
+        {QRegularExpression(QStringLiteral("permission denied")), QStringLiteral("这个用户没有使用该数据库的权限。")},
+        {QRegularExpression(QStringLiteral("too many clients|remaining connection slots")), QStringLiteral("服务器的连接数已满。")},
+    };
+    for (const auto& [pattern, text] : known) {
+        const QRegularExpressionMatch m = pattern.match(words);
+        if (m.hasMatch())
+            return QStringLiteral("无法连接数据库服务器：%1\n（%2）").arg(text.contains(QStringLiteral("%1")) ? text.arg(m.captured(1)) : text, words);
+    }
+    return QStringLiteral("无法连接数据库服务器：%1").arg(words);
+}
 
 QString otherProgram() {
     return QStringLiteral("服务器上的这个数据库里已有别的程序的表，不是 Korvane 的数据库。请换一个空的数据库。");
