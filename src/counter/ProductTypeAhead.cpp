@@ -8,6 +8,8 @@
 #include "counter/MainWindowUi.h"
 #include "platform/Prompter.h"
 #include "store/Catalogue.h"
+#include "store/Database.h"
+#include "store/StoreProblem.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/WheelNotches.h"
 
@@ -34,7 +36,7 @@ bool ProductTypeAhead::lookupProduct() {
     // The last product in table order decides, as the list of products shows them.
     std::optional<Product> found;
     if (!Catalogue(db_).findLastStartingWith(ui_.name->text(), found)) {
-        prompter_.tell(ui_.name->window(), QStringLiteral("查询失败！"));
+        prompter_.tell(ui_.name->window(), failureMessage(QStringLiteral("查询失败！"), db_.problem()));
         return false;
     }
     if (!found) return true;
@@ -64,7 +66,7 @@ void ProductTypeAhead::fillProductCombo() {
     const std::optional<ListedRows> products = Catalogue(db_).products();
     if (!products) {
         ui_.nameCombo->replaceItems({});
-        prompter_.tell(ui_.name->window(), QStringLiteral("查询失败！"));
+        prompter_.tell(ui_.name->window(), failureMessage(QStringLiteral("查询失败！"), db_.problem()));
         return;
     }
     // Each name carries its price, so picking one needs no query.

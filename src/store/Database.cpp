@@ -74,18 +74,36 @@ bool Database::open(const QString& target) {
     return true;
 }
 
+// Receives the driver's notifications for one connection. Announcements go through the event loop,
+// so a list refilled on one may renew the connection (and drop this listener and the driver)
+// without pulling either from under the signal being delivered.
+class Database::Listener : public QObject {
+public:
+    explicit Listener(Database* owner) : db(owner) {}
+    Database* db;
+};
+
+void Database::dropListener() {
+    if (!listener_) return;
+    listener_->db = nullptr;
+    listener_.release()->deleteLater();
+}
+
 void Database::listen() {
-    listener_.reset();
+    dropListener();
     const QString channel = engine_->changeChannel();
     if (channel.isEmpty() || watchers_.isEmpty()) return;
     QSqlDriver* driver = handle().driver();
     if (!driver || !driver->subscribeToNotification(channel)) return;
-    listener_ = std::make_unique<QObject>();
-    QObject::connect(driver, &QSqlDriver::notification, listener_.get(),
-                     [this](const QString&, QSqlDriver::NotificationSource source, const QVariant& payload) {
-                         // This till's own changes are on its screen already.
-                         if (source != QSqlDriver::SelfSource) announce(payload.toString());
-                     });
+    listener_ = std::make_unique<Listener>(this);
+    Listener* listener = listener_.get();
+    QObject::connect(
+        driver, &QSqlDriver::notification, listener,
+        [listener](const QString&, QSqlDriver::NotificationSource source, const QVariant& payload) {
+            // This till's own changes are on its screen already.
+            if (source != QSqlDriver::SelfSource && listener->db) listener->db->announce(payload.toString());
+        },
+        Qt::QueuedConnection);
 }
 
 void Database::announce(const QString& table) {
@@ -101,7 +119,7 @@ void Database::watchChanges(QObject* context, std::function<void(const QString& 
 }
 
 void Database::close() {
-    listener_.reset();
+    dropListener();
     forgetStatements();
     if (!QSqlDatabase::contains(connectionName_)) return;
     engine_->close(connectionName_);
@@ -110,7 +128,12 @@ void Database::close() {
 }
 
 bool Database::reconnect() {
-    listener_.reset();
+    if (failedReconnect_.isValid() && failedReconnect_.elapsed() < 3000) {
+        fail(QStringLiteral("server still out of reach"), StoreProblem::serverUnreachable());
+        lost_ = true;
+        return false;
+    }
+    dropListener();
     forgetStatements();
     engine_->close(connectionName_);
     inTransaction_ = false;
@@ -119,13 +142,17 @@ bool Database::reconnect() {
     if (!opened.problem.isEmpty()) {
         fail(opened.technical, opened.problem);
         lost_ = true;
+        failedReconnect_.start();
         return false;
     }
     lost_ = false;
+    failedReconnect_.invalidate();
     listen();
     // What other tills changed while the connection was gone was never announced. Said once the
     // operation under way is over, so the lists are not read again in the middle of it.
-    if (listener_) QMetaObject::invokeMethod(listener_.get(), [this] { announce(QString()); }, Qt::QueuedConnection);
+    if (Listener* listener = listener_.get())
+        QMetaObject::invokeMethod(
+            listener, [listener] { if (listener->db) listener->db->announce(QString()); }, Qt::QueuedConnection);
     return true;
 }
 

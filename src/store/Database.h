@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -78,6 +79,7 @@ private:
     // Listens for other tills' changes on the connection just opened.
     void listen();
     void announce(const QString& table);
+    void dropListener();
     void failStatement(const QSqlError& error, const QString& sql = {}, const QVariantList& values = {});
     // Outside a transaction: opens the server connection afresh when it was lost.
     bool ready();
@@ -96,6 +98,9 @@ private:
     int changedRows_ = 0;
     bool inTransaction_ = false;
     bool lost_ = false;
+    // When the last attempt to connect afresh failed: the next waits a little, so a till whose
+    // server is out of reach answers at once instead of waiting out the timeout on every key.
+    QElapsedTimer failedReconnect_;
     // A server's writes, each prepared once per connection: a round trip saved on every one.
     QHash<QString, QSqlQuery> prepared_;
     struct Watcher {
@@ -104,7 +109,8 @@ private:
     };
     QList<Watcher> watchers_;
     // Receives the driver's notifications; replaced with every connection.
-    std::unique_ptr<QObject> listener_;
+    class Listener;
+    std::unique_ptr<Listener> listener_;
     // The server ended the transaction after a failed statement; the rest of it fails too.
     bool voided_ = false;
 };
