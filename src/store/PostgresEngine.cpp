@@ -104,7 +104,10 @@ Engine::Opened PostgresEngine::open(const QString& connection, const QString& ta
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), connection);
         address->applyTo(db);
-        if (address->options.isEmpty()) db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // An unreachable server must not hold the till for libpq's default of forever.
+        if (!address->options.contains(QStringLiteral("connect_timeout=")))
+            db.setConnectOptions(address->options + (address->options.isEmpty() ? QString() : QStringLiteral(";")) +
+                                 QStringLiteral("connect_timeout=5"));
         if (!db.open()) {
             opened = failed(db.lastError().text(), unreachable(db.lastError().databaseText()));
         } else {
@@ -113,6 +116,8 @@ Engine::Opened PostgresEngine::open(const QString& connection, const QString& ta
             // Times are stored as text, so the session's zone never shifts them.
             const bool ready = q.exec(QStringLiteral("SET client_min_messages = warning")) &&
                                q.exec(QStringLiteral("SET client_encoding = 'UTF8'")) &&
+                               q.exec(QStringLiteral("SET TimeZone = 'UTC'")) &&
+                               q.exec(QStringLiteral("SET DateStyle = 'ISO, YMD'")) &&
                                q.exec(QStringLiteral("SET standard_conforming_strings = on")) &&
                                q.exec(QStringLiteral("BEGIN")) &&
                                q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(creationLock)) &&
