@@ -138,11 +138,14 @@ bool Database::reconnect() {
     engine_->close(connectionName_);
     inTransaction_ = false;
     voided_ = false;
+    QElapsedTimer attempt;
+    attempt.start();
     const Engine::Opened opened = engine_->open(connectionName_, path_);
     if (!opened.problem.isEmpty()) {
         fail(opened.technical, opened.problem);
         lost_ = true;
-        failedReconnect_.start();
+        // Only an attempt that had to wait is worth not repeating at once; a refusal costs nothing.
+        if (attempt.elapsed() > 500) failedReconnect_.start();
         return false;
     }
     lost_ = false;

@@ -98,8 +98,9 @@ private:
     int changedRows_ = 0;
     bool inTransaction_ = false;
     bool lost_ = false;
-    // When the last attempt to connect afresh failed: the next waits a little, so a till whose
-    // server is out of reach answers at once instead of waiting out the timeout on every key.
+    // When the last attempt to connect afresh failed after waiting: the next waits a little, so a
+    // till whose server is out of reach answers at once instead of waiting out the timeout on
+    // every key.
     QElapsedTimer failedReconnect_;
     // A server's writes, each prepared once per connection: a round trip saved on every one.
     QHash<QString, QSqlQuery> prepared_;

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include "PrivateCluster.h"
 #include "ServerDatabase.h"
 #include "TestStore.h"
 #include "store/Catalogue.h"
@@ -64,6 +65,8 @@ private slots:
     void numbersTakenMeanwhileAreSkipped();
     void aSaleIsStoredOnceByItsKey();
     void connectionLostMidSaleStoresNothingAndIsRenewed();
+    void serverStoppedMidWorkAndStartedAgain();
+    void wrongPasswordIsSaid();
     void fourTillsStoringAtOnce();
     void tillsStartingAtOnceCreateTheTablesOnce();
     void foreignAndNewerDatabasesAreRefusedAndUntouched_data();
@@ -159,6 +162,44 @@ void TillsTest::connectionLostMidSaleStoresNothingAndIsRenewed() {
     QVERIFY(store_->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                                         "datname = current_database() AND pid <> pg_backend_pid()")));
     QCOMPARE(ShopSettings(db).read(ShopSetting::ShopName), std::optional<QString>(QStringLiteral("二号店")));
+}
+
+void TillsTest::serverStoppedMidWorkAndStartedAgain() {
+    PrivateCluster cluster;
+    QVERIFY(cluster.isValid());
+    Database db;
+    QVERIFY2(db.open(cluster.address().url()), qPrintable(db.problem()));
+    const QString name = ShopSettings(db).read(ShopSetting::ShopName).value_or(QString());
+    QVERIFY(!name.isEmpty());
+    QVERIFY(cluster.stop());
+    // Every kind of operation says the server is gone, and none of them waits for it.
+    const SalesBook::Sale sale = twoLineSale(QStringLiteral("2612130000001"), QStringLiteral("while stopped"));
+    QVERIFY(!SalesBook(db).storeSale(sale));
+    QVERIFY(db.serverLost());
+    QVERIFY2(db.problem().contains(QStringLiteral("无法连接数据库服务器")), qPrintable(db.problem()));
+    QVERIFY(!ShopSettings(db).read(ShopSetting::ShopName));
+    QVERIFY(!ShopSettings(db).write(ShopSetting::ShopName, QStringLiteral("停机时")));
+    // Back again: the next operation connects afresh; the sale goes in once.
+    QVERIFY(cluster.start());
+    QVERIFY2(SalesBook(db).storeSale(sale), qPrintable(db.problem()));
+    QVERIFY(SalesBook(db).storeSale(sale));
+    QVERIFY(!db.serverLost());
+    QCOMPARE(db.query(QStringLiteral("SELECT count(*) AS n FROM 销售记录 WHERE 销售票号 = '2612130000001'")).text(QStringLiteral("n")),
+             QStringLiteral("1"));
+    QCOMPARE(ShopSettings(db).read(ShopSetting::ShopName), std::optional<QString>(name));
+}
+
+void TillsTest::wrongPasswordIsSaid() {
+    PrivateCluster cluster;
+    QVERIFY(cluster.isValid());
+    Database db;
+    QVERIFY(!db.open(cluster.address(QStringLiteral("wrong")).url()));
+    QVERIFY2(db.problem().contains(QStringLiteral("用户名或密码不对")), qPrintable(db.problem()));
+    ServerAddress nobody = cluster.address();
+    nobody.password.clear();
+    QVERIFY(!db.open(nobody.url()));
+    QVERIFY2(db.problem().contains(QStringLiteral("用户名或密码不对")), qPrintable(db.problem()));
+    QVERIFY(db.open(cluster.address().url()));
 }
 
 void TillsTest::fourTillsStoringAtOnce() {
