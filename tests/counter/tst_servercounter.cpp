@@ -8,6 +8,7 @@
 
 #include "CounterTestWindow.h"
 #include "PdfText.h"
+#include "ServerForm.h"
 #include "TestStore.h"
 #include "records/SalesRecordsWindow.h"
 #include "platform/TillSettings.h"
@@ -41,11 +42,7 @@ private:
 
 void ServerCounterTest::init() {
     store_ = std::make_unique<TestStore>(true);
-    if (!store_->isValid()) {
-        if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))
-            QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services");
-        QFAIL("the test's database could not be made");
-    }
+    KORVANE_REQUIRE_SERVER(store_->isValid());
     first_ = std::make_unique<CounterTestWindow>();
     second_ = std::make_unique<CounterTestWindow>();
     QVERIFY(first_->open(QStringLiteral("admin"), store_->target(), QStringLiteral("first till")));
@@ -163,24 +160,10 @@ void ServerCounterTest::settingsWindowMovesATillsFileToTheServer() {
     local.platform.prompts.expectStartingWith(QStringLiteral("已复制到“"));
     QString unused;
     const ServerAddress address = ServerAddress::parse(store_->target(), &unused).value();
-    QTimer::singleShot(0, [address] {
-        ServerSettingsDialog* dialog = visibleWindow<ServerSettingsDialog>();
-        QVERIFY(dialog);
+    answerServerForm(address, [](ServerSettingsDialog* dialog) {
         // Only a server can be chosen when the data are moved.
         QVERIFY(!control<QRadioButton>(dialog, QStringLiteral("单选框_本机文件"))->isEnabled());
-        const auto fill = [dialog](const char* name, const QString& text) {
-            QLineEdit* edit = control<QLineEdit>(dialog, QString::fromUtf8(name));
-            edit->clear();
-            typeText(edit, text);
-        };
-        fill("编辑框_主机", address.host);
-        fill("编辑框_端口", address.port > 0 ? QString::number(address.port) : QString());
-        fill("编辑框_数据库", address.database);
-        fill("编辑框_用户名", address.user);
-        auto* migrate = control<QPushButton>(dialog, QStringLiteral("按钮_保存"));
-        QCOMPARE(migrate->text(), QStringLiteral("迁移"));
-        QTest::mouseClick(migrate, Qt::LeftButton);
-        if (dialog->isVisible()) dialog->reject();
+        QCOMPARE(control<QPushButton>(dialog, QStringLiteral("按钮_保存"))->text(), QStringLiteral("迁移"));
     });
     QTest::mouseClick(control<QPushButton>(settings, QStringLiteral("按钮_迁移到服务器")), Qt::LeftButton);
     QCOMPARE(restarts.count(), 1);

@@ -120,11 +120,7 @@ void LegacyDataImportTest::importReplacesTheDataAfterABackup() {
 
 void LegacyDataImportTest::importIntoTheServerAfterABackup() {
     TestStore server(true);
-    if (!server.isValid()) {
-        if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))
-            QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services");
-        QFAIL("the test's database could not be made");
-    }
+    KORVANE_REQUIRE_SERVER(server.isValid());
     Database shop(QStringLiteral("server till"));
     QVERIFY(shop.open(server.target()));
     QVERIFY(shop.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, ?)"),

@@ -12,6 +12,8 @@
 #include "FakePlatform.h"
 #include "Gui.h"
 #include "ServerDatabase.h"
+#include "ServerForm.h"
+#include "TestStore.h"
 #include "TestDataDir.h"
 #include "counter/MainWindow.h"
 #include "platform/TillSettings.h"
@@ -27,28 +29,6 @@ void writeIni(const TestDataDir& dir, const QByteArray& content) {
     QFile file(dir.file(QStringLiteral("korvane.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
-}
-
-// Fills the address form as a user types it and presses a button, once the modal dialog shows.
-void answerSettingsDialog(const ServerAddress& address, const char* button) {
-    QTimer::singleShot(0, [address, button] {
-        ServerSettingsDialog* dialog = visibleWindow<ServerSettingsDialog>();
-        QVERIFY(dialog);
-        control<QRadioButton>(dialog, QStringLiteral("单选框_服务器"))->click();
-        const auto fill = [dialog](const char* name, const QString& text) {
-            QLineEdit* edit = control<QLineEdit>(dialog, QString::fromUtf8(name));
-            edit->clear();
-            typeText(edit, text);
-        };
-        fill("编辑框_主机", address.host);
-        fill("编辑框_端口", address.port > 0 ? QString::number(address.port) : QString());
-        fill("编辑框_数据库", address.database);
-        fill("编辑框_用户名", address.user);
-        fill("编辑框_密码", address.password);
-        QTest::mouseClick(control<QPushButton>(dialog, QString::fromUtf8(button)), Qt::LeftButton);
-        // A dialog still open after 保存 refused the address; it is closed as the user would.
-        if (dialog->isVisible()) dialog->reject();
-    });
 }
 
 }  // namespace
@@ -84,11 +64,7 @@ void ServerStartupTest::init() {
     platform_.prompts.reset();
     dir_ = std::make_unique<TestDataDir>(false);
     server_ = std::make_unique<ServerDatabase>();
-    if (!server_->isValid()) {
-        if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))
-            QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services");
-        QFAIL("the test's database could not be made");
-    }
+    KORVANE_REQUIRE_SERVER(server_->isValid());
 }
 
 void ServerStartupTest::cleanup() {
@@ -144,7 +120,9 @@ void ServerStartupTest::unreachableServerOffersRetrySettingsQuit() {
 void ServerStartupTest::settingsDialogMendsTheAddressAtStart() {
     writeIni(*dir_, "[database]\nurl=postgresql://postgres@127.0.0.1:1/korvane\n");
     platform_.prompts.expectStartingWith(unreachable, MessageAnswer::Settings);
-    answerSettingsDialog(server_->address(), "按钮_保存");
+    answerServerForm(server_->address(), [](ServerSettingsDialog* dialog) {
+        control<QRadioButton>(dialog, QStringLiteral("单选框_服务器"))->click();
+    });
     start();
     QVERIFY(sequence_->loginWindow() && sequence_->loginWindow()->isVisible());
     QCOMPARE(TillSettings(dir_->path()).databaseUrl(), server_->address().url());
@@ -179,7 +157,9 @@ void ServerStartupTest::loginWindowWritesTheAddressAfterATest() {
     start();
     QVERIFY(sequence_->loginWindow());
     platform_.prompts.expect(QStringLiteral("服务器设置已保存，程序将重新启动以使用新的设置。"));
-    answerSettingsDialog(server_->address(), "按钮_保存");
+    answerServerForm(server_->address(), [](ServerSettingsDialog* dialog) {
+        control<QRadioButton>(dialog, QStringLiteral("单选框_服务器"))->click();
+    });
     QTest::mouseClick(control<QPushButton>(sequence_->loginWindow(), QStringLiteral("按钮_服务器设置")), Qt::LeftButton);
     QCOMPARE(platform_.programs.restarts, 1);
     QCOMPARE(TillSettings(dir_->path()).databaseUrl(), server_->address().url());
@@ -197,7 +177,9 @@ void ServerStartupTest::addressThatDoesNotConnectIsNotWritten() {
     ServerAddress wrong = server_->address();
     wrong.database = QStringLiteral("no_such_shop");
     platform_.prompts.expectStartingWith(QStringLiteral("设置没有保存。"));
-    answerSettingsDialog(wrong, "按钮_保存");
+    answerServerForm(wrong, [](ServerSettingsDialog* shown) {
+        control<QRadioButton>(shown, QStringLiteral("单选框_服务器"))->click();
+    });
     QTest::qWait(50);
     QVERIFY(platform_.prompts.shownTexts().first().contains(QStringLiteral("no_such_shop")));
     QFile f(dir_->file(QStringLiteral("korvane.ini")));

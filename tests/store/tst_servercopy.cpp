@@ -82,11 +82,7 @@ private:
 
 void ServerCopyTest::init() {
     server_ = std::make_unique<TestStore>(true);
-    if (!server_->isValid()) {
-        if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))
-            QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services");
-        QFAIL("the test's database could not be made");
-    }
+    KORVANE_REQUIRE_SERVER(server_->isValid());
 }
 
 void ServerCopyTest::cleanup() { server_.reset(); }

@@ -85,11 +85,7 @@ private:
 
 void TillsTest::init() {
     store_ = std::make_unique<TestStore>(true);
-    if (!store_->isValid()) {
-        if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))
-            QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services");
-        QFAIL("the test's database could not be made");
-    }
+    KORVANE_REQUIRE_SERVER(store_->isValid());
 }
 
 void TillsTest::cleanup() { store_.reset(); }

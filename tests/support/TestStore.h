@@ -41,14 +41,22 @@ private:
     bool valid_ = true;
 };
 
-// In init(): the current engine row's store into `member`; skipped where the server row has no
-// test cluster, failed where scripts/with-test-services promised one.
-#define KORVANE_INIT_TEST_STORE(member)                                                              \
-    do {                                                                                             \
-        member = TestStore::forCurrentRow();                                                         \
-        if (!member->isValid()) {                                                                    \
-            if (member->isServer() && qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))        \
+// A server database the test needs (`made` false when it could not be made): skipped where there
+// is no test cluster, failed where scripts/with-test-services promised one.
+#define KORVANE_REQUIRE_SERVER(made)                                                             \
+    do {                                                                                         \
+        if (!(made)) {                                                                           \
+            if (qEnvironmentVariableIsEmpty("KORVANE_SERVER_EXPECTED"))                          \
                 QSKIP("no PostgreSQL test cluster: run the tests through scripts/with-test-services"); \
-            QFAIL("the test's database could not be made");                                         \
-        }                                                                                            \
+            QFAIL("the test's database could not be made");                                     \
+        }                                                                                        \
+    } while (false)
+
+// In init(): the current engine row's store into `member`, as KORVANE_REQUIRE_SERVER for the
+// server row.
+#define KORVANE_INIT_TEST_STORE(member)                                                 \
+    do {                                                                                \
+        member = TestStore::forCurrentRow();                                            \
+        if (!member->isValid() && !member->isServer()) QFAIL("the test's data folder could not be made"); \
+        KORVANE_REQUIRE_SERVER(member->isValid());                                      \
     } while (false)
