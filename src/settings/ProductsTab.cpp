@@ -19,11 +19,14 @@ ProductsTab::ProductsTab(Database& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), db_(db), prompter_(prompter) {
     view_ = named(new QTreeView(this), "超级列表框1");
     rows_ =
-        new ReportListModel({QStringLiteral("ID"), QStringLiteral("名称"), QStringLiteral("单价")}, view_);
-    setUpReportView(view_, rows_, {50, 165, 60});
+        new ReportListModel({QStringLiteral("ID"), QStringLiteral("名称"), QStringLiteral("单价"), QStringLiteral("条码")}, view_);
+    setUpReportView(view_, rows_, {50, 165, 60, 110});
 
     name_ = named(new QLineEdit(this), "编辑框_名称");
     price_ = named(new QLineEdit(this), "编辑框_单价");
+    barcode_ = named(new QLineEdit(this), "编辑框_条码");
+    barcode_->setMaxLength(50);
+    barcode_->setPlaceholderText(QStringLiteral("可不填；扫描枪扫入即可"));
     // The same rule as the counter's price box: a decimal number or nothing.
     price_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,6})?")), price_));
@@ -42,6 +45,8 @@ ProductsTab::ProductsTab(Database& db, Prompter& prompter, QWidget* parent)
     boxes->addWidget(name_, 0, 1);
     boxes->addWidget(formLabel("标签14", "商品单价：", price_, this), 1, 0);
     boxes->addWidget(price_, 1, 1);
+    boxes->addWidget(formLabel("标签15", "商品条码：", barcode_, this), 2, 0);
+    boxes->addWidget(barcode_, 2, 1);
     boxes->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(remember);
@@ -79,11 +84,13 @@ void ProductsTab::selectionChanged() {
     selectedRow_ = selected.first().row();
     name_->setText(rows_->cell(selectedRow_, 1));
     price_->setText(rows_->cell(selectedRow_, 2));
+    barcode_->setText(rows_->cell(selectedRow_, 3));
 }
 
 void ProductsTab::reloadAfterChange() {
     name_->clear();
     price_->clear();
+    barcode_->clear();
     fillProductList();
 }
 
@@ -97,7 +104,7 @@ void ProductsTab::addProduct() {
         prompter_.tell(window(), QStringLiteral("商品名称不能为空！"));
     } else if (price_->text().isEmpty()) {
         prompter_.tell(window(), QStringLiteral("商品价格不能为空！"));
-    } else if (Catalogue(db_).add(name_->text(), price_->text())) {
+    } else if (Catalogue(db_).add(name_->text(), price_->text(), barcode_->text())) {
         reloadAfterChange();
     } else {
         prompter_.tell(window(), failureMessage(QStringLiteral("添加失败！"), db_.problem()));
@@ -108,7 +115,7 @@ void ProductsTab::addProduct() {
 void ProductsTab::modifyProduct() {
     if (selectedRow_ < 0) {
         tellSelectRow();
-    } else if (Catalogue(db_).change(rows_->rowId(selectedRow_), name_->text(), price_->text())) {
+    } else if (Catalogue(db_).change(rows_->rowId(selectedRow_), name_->text(), price_->text(), barcode_->text())) {
         reloadAfterChange();
     } else {
         prompter_.tell(window(), failureMessage(QStringLiteral("数据添加失败"), db_.problem()));

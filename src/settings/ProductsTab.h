@@ -41,5 +41,6 @@ private:
     QTreeView* view_;
     QLineEdit* name_;
     QLineEdit* price_;
+    QLineEdit* barcode_;
     QList<QPushButton*> changeButtons_;
 };

@@ -3,32 +3,52 @@
 #include "store/Database.h"
 #include "store/NumberRules.h"
 
+namespace {
+
+// A product without a barcode has none stored (NULL), never the empty text.
+QVariant barcodeValue(const QString& barcode) {
+    const QString code = barcode.trimmed();
+    return code.isEmpty() ? QVariant() : QVariant(code);
+}
+
+}  // namespace
+
 std::optional<ListedRows> Catalogue::products() {
-    return listedRows(db_, QStringLiteral("SELECT ID, 名称, 单价 FROM 商品名称 ORDER BY ID"), {},
-                      {QStringLiteral("名称"), QStringLiteral("单价")});
+    return listedRows(db_, QStringLiteral("SELECT ID, 名称, 单价, 条码 FROM 商品名称 ORDER BY ID"), {},
+                      {QStringLiteral("名称"), QStringLiteral("单价"), QStringLiteral("条码")});
+}
+
+bool Catalogue::findByBarcode(const QString& code, std::optional<Product>& found) {
+    found.reset();
+    RecordSet rows = db_.query(QStringLiteral("SELECT 名称, 单价, 条码 FROM 商品名称 WHERE 条码 = ? ORDER BY ID DESC LIMIT 1"),
+                               {code});
+    if (!rows.ok()) return false;
+    if (!rows.isPastLast())
+        found = Product{rows.text(QStringLiteral("名称")), rows.text(QStringLiteral("单价")), rows.text(QStringLiteral("条码"))};
+    return true;
 }
 
 bool Catalogue::findLastStartingWith(const QString& prefix, std::optional<Product>& found) {
     found.reset();
     // One bound statement per lookup: the type-ahead runs it on every keystroke.
-    RecordSet rows = db_.query(QStringLiteral("SELECT 名称, 单价 FROM 商品名称 WHERE ") +
+    RecordSet rows = db_.query(QStringLiteral("SELECT 名称, 单价, 条码 FROM 商品名称 WHERE ") +
                                    db_.engine().likeCondition(QStringLiteral("名称")) +
                                    QStringLiteral(" ORDER BY ID DESC LIMIT 1"),
                                {Engine::startsWithPattern(prefix)});
     if (!rows.ok()) return false;
     if (!rows.isPastLast())
-        found = Product{rows.text(QStringLiteral("名称")), rows.text(QStringLiteral("单价"))};
+        found = Product{rows.text(QStringLiteral("名称")), rows.text(QStringLiteral("单价")), rows.text(QStringLiteral("条码"))};
     return true;
 }
 
-bool Catalogue::add(const QString& name, const QString& price) {
-    return db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES (?, ?)"),
-                       {name, formatMoneyText(price)});
+bool Catalogue::add(const QString& name, const QString& price, const QString& barcode) {
+    return db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价, 条码) VALUES (?, ?, ?)"),
+                       {name, formatMoneyText(price), barcodeValue(barcode)});
 }
 
-bool Catalogue::change(qint64 id, const QString& name, const QString& price) {
-    return db_.execute(QStringLiteral("UPDATE 商品名称 SET 名称 = ?, 单价 = ? WHERE ID = ?"),
-                       {name, formatMoneyText(price), id});
+bool Catalogue::change(qint64 id, const QString& name, const QString& price, const QString& barcode) {
+    return db_.execute(QStringLiteral("UPDATE 商品名称 SET 名称 = ?, 单价 = ?, 条码 = ? WHERE ID = ?"),
+                       {name, formatMoneyText(price), barcodeValue(barcode), id});
 }
 
 bool Catalogue::remove(qint64 id) {

@@ -11,6 +11,7 @@ class Database;
 struct Product {
     QString name;
     QString price;
+    QString barcode;  // empty when it has none
 };
 
 // The shop's usual products (商品名称).
@@ -18,14 +19,17 @@ class Catalogue {
 public:
     explicit Catalogue(Database& db) : db_(db) {}
 
-    // Every product in the order it was added; cells: name, price as stored.
+    // Every product in the order it was added; cells: name, price as stored, barcode.
     std::optional<ListedRows> products();
     // The last-added product whose name begins with `prefix` (ASCII letters without case; every
     // other character, "%", "_" and "'" included, as itself). False when the query failed.
     bool findLastStartingWith(const QString& prefix, std::optional<Product>& found);
-    // The price is stored as money text.
-    bool add(const QString& name, const QString& price);
-    bool change(qint64 id, const QString& name, const QString& price);
+    // The product a scanned code names; none when no product has it. False when the query failed.
+    bool findByBarcode(const QString& code, std::optional<Product>& found);
+    // The price is stored as money text; an empty barcode is none. A barcode another product
+    // has is refused.
+    bool add(const QString& name, const QString& price, const QString& barcode = QString());
+    bool change(qint64 id, const QString& name, const QString& price, const QString& barcode = QString());
     bool remove(qint64 id);
 
 private:

@@ -19,7 +19,8 @@ const QList<ImportTarget::Table>& ImportTarget::tables() {
     static const QList<Table> layouts{
         {QStringLiteral("客户资料"), {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("姓名"), K::Text}, {QStringLiteral("电话"), K::Text}}},
         {QStringLiteral("付款方式"), {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("方式"), K::Text}}},
-        {QStringLiteral("商品名称"), {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("名称"), K::Text}, {QStringLiteral("单价"), K::Text}}},
+        {QStringLiteral("商品名称"),
+         {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("名称"), K::Text}, {QStringLiteral("单价"), K::Text}, {QStringLiteral("条码"), K::Text}}},
         {QStringLiteral("用户登录"),
          {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("用户名"), K::Text}, {QStringLiteral("权限"), K::Text}, {QStringLiteral("密码"), K::Text}}},
         {QStringLiteral("销售记录"),

@@ -73,6 +73,18 @@ bool create(QSqlQuery& q, QString* error) {
     return true;
 }
 
+// Brings an older server database up to ours inside the open's transaction (which holds the
+// creation lock, so two tills never upgrade at once).
+bool migrate(QSqlQuery& q, int from, QString* error) {
+    for (const QString& statement : Schema::migration(QStringLiteral("postgresql"), from)) {
+        if (!q.exec(statement)) {
+            *error = q.lastError().databaseText();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 QStringList PostgresEngine::creationScript() {
@@ -137,6 +149,9 @@ Engine::Opened PostgresEngine::open(const QString& connection, const QString& ta
                 opened = failed(QStringLiteral("not a Korvane database"), otherProgram());
             } else if (q.value(1).toInt() > Schema::version) {
                 opened = failed(QStringLiteral("database written by a newer version"), StoreProblem::newerVersion());
+            } else if (!migrate(q, q.value(1).toInt(), &error)) {
+                // The open's transaction takes every step back with it.
+                opened = failed(error, StoreProblem::upgradeFailed(error));
             } else {
                 const QString differences =
                     Schema::differences([&db](const QString& table) { return serverColumnsOf(db, table); });
@@ -180,6 +195,8 @@ QString PostgresEngine::problemOf(const QSqlError& error, const QString& sql, co
         if (m.hasMatch()) return StoreProblem::refusedText(m.captured(1), m.captured(2).toInt(), sql, values);
     }
     if (state == QLatin1String("23503")) return QStringLiteral("所属的销售记录已不存在。");
+    if (state == QLatin1String("23505") && text.contains(QStringLiteral("商品名称_条码")))
+        return StoreProblem::barcodeTaken(sql, values);
     if (state == QLatin1String("53100")) return QStringLiteral("数据库服务器的磁盘已满。");
     if (state == QLatin1String("42501")) return QStringLiteral("数据库服务器拒绝了这次操作（没有权限）。");
     if (state == QLatin1String("40001") || state == QLatin1String("40P01"))

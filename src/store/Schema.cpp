@@ -65,6 +65,13 @@ QStringList Schema::statements(const QString& resource) {
     return out;
 }
 
+QStringList Schema::migration(const QString& engine, int from) {
+    QStringList steps;
+    for (int to = from + 1; to <= version; ++to)
+        steps += statements(QStringLiteral(":/store/migrate-%1-%2.sql").arg(engine).arg(to));
+    return steps;
+}
+
 QString Schema::differences(const ColumnReader& columnsOf) {
     const auto folded = [](QStringList names) {
         for (QString& name : names) name = name.toCaseFolded();

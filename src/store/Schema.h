@@ -9,10 +9,14 @@ namespace Schema {
 
 // 'KRVN': tells our files from other SQLite files.
 constexpr qint64 applicationId = 1263687246;
-constexpr int version = 1;
+constexpr int version = 2;
 
 // The statements of a script resource (":/store/schema.sql"), comments dropped.
 QStringList statements(const QString& resource);
+
+// The steps that bring a database of version `from` to ours, one script per version, for the
+// engine named ("sqlite", "postgresql"); each step runs in the caller's one transaction.
+QStringList migration(const QString& engine, int from);
 
 // A table's column names in their order in an SQLite database; empty when there is no such table.
 QStringList sqliteColumns(const QSqlDatabase& db, const QString& table);

@@ -99,16 +99,38 @@ Engine::Opened SqliteEngine::probe(const QString& connection, bool checkPages) {
         return failed(QStringLiteral("not a Korvane database"), StoreProblem::notKorvane());
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next() || q.value(0).toInt() > Schema::version)
         return failed(QStringLiteral("database written by a newer version"), StoreProblem::newerVersion());
+    const int fileVersion = q.value(0).toInt();
     if (checkPages &&
         (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QStringLiteral("ok"))) {
         return failed(QStringLiteral("quick_check: %1").arg(q.value(0).toString() + q.lastError().text()),
                       StoreProblem::damaged());
     }
     q.finish();
+    // An older file is brought up to ours in one transaction, and only kept when the result has
+    // exactly our tables; otherwise it stays as it was.
+    const bool migrating = fileVersion < Schema::version;
+    if (migrating) {
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return failed(q.lastError());
+        for (const QString& statement : Schema::migration(QStringLiteral("sqlite"), fileVersion)) {
+            if (!q.exec(statement)) {
+                const QSqlError error = q.lastError();
+                q.exec(QStringLiteral("ROLLBACK"));
+                return {StoreProblem::upgradeFailed(StoreProblem::fromSqlError(error)), error.text(), QString()};
+            }
+        }
+    }
     // Every table with our columns: a file with one renamed would open and then fail every save.
     const QString differences =
         Schema::differences([&db](const QString& table) { return Schema::sqliteColumns(db, table); });
-    if (!differences.isEmpty()) return failed(QStringLiteral("tables differ"), StoreProblem::tablesDiffer(differences));
+    if (!differences.isEmpty()) {
+        if (migrating) q.exec(QStringLiteral("ROLLBACK"));
+        return failed(QStringLiteral("tables differ"), StoreProblem::tablesDiffer(differences));
+    }
+    if (migrating && !q.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return {StoreProblem::upgradeFailed(StoreProblem::fromSqlError(error)), error.text(), QString()};
+    }
     for (const char* pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
         if (!q.exec(QString::fromLatin1(pragma))) return failed(q.lastError());
     }

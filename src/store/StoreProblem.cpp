@@ -81,6 +81,14 @@ QString StoreProblem::newerVersion() {
 QString StoreProblem::tablesDiffer(const QString& what) {
     return QStringLiteral("数据库的表结构不符（%1），不是这个版本的 Korvane 数据库。").arg(what);
 }
+QString StoreProblem::barcodeTaken(const QString& sql, const QVariantList& values) {
+    const int index = valueIndexFor(sql, QStringLiteral("条码"));
+    const QString code = index >= 0 && index < values.size() ? values.at(index).toString() : QString();
+    return QStringLiteral("条码“%1”已经是另一个商品的条码，同一个条码只能给一个商品。").arg(code);
+}
+QString StoreProblem::upgradeFailed(const QString& reason) {
+    return QStringLiteral("数据库是旧版本的，需要升级，但升级没有成功（%1）。数据库没有改动。").arg(reason);
+}
 QString StoreProblem::notWritable() { return QStringLiteral("数据文件夹或数据库文件不可写。"); }
 QString StoreProblem::diskFull() { return QStringLiteral("磁盘已满。"); }
 QString StoreProblem::cannotRead() { return QStringLiteral("无法读取数据库文件（没有权限）。"); }
@@ -123,6 +131,8 @@ QString StoreProblem::fromSqlError(const QSqlError& error, const QString& sql, c
     case Constraint: {
         const QString check = checkFailure(text, sql, values);
         if (!check.isEmpty()) return check;
+        if (text.contains(QStringLiteral("UNIQUE constraint failed: 商品名称.条码")))
+            return StoreProblem::barcodeTaken(sql, values);
         if (text.contains(QStringLiteral("FOREIGN KEY"))) return QStringLiteral("所属的销售记录已不存在。");
         break;
     }

@@ -13,6 +13,10 @@ QString damaged();
 QString newerVersion();
 QString tablesDiffer(const QString& what);
 QString notWritable();
+// Two products may not share a barcode; the statement and its values tell which code.
+QString barcodeTaken(const QString& sql, const QVariantList& values);
+// An older database could not be brought up to this version; it is left as it was.
+QString upgradeFailed(const QString& reason);
 QString diskFull();
 QString cannotRead();
 QString nulCharacter();

@@ -1,7 +1,7 @@
--- Korvane database, version 1. Each statement ends with ";" at the end of its line.
+-- Korvane database, version 2 (version 1 and the step to 2: migrate-sqlite-2.sql). Each statement ends with ";" at the end of its line.
 -- Texts: '' is refused (NULL is allowed) and lengths are counted in characters.
 PRAGMA application_id = 1263687246;
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 CREATE TABLE 客户资料 (
     ID   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -17,9 +17,11 @@ CREATE TABLE 付款方式 (
 CREATE TABLE 商品名称 (
     ID   INTEGER PRIMARY KEY AUTOINCREMENT,
     名称 TEXT COLLATE NOCASE CHECK (名称 <> '' AND length(名称) <= 50),
-    单价 TEXT COLLATE NOCASE CHECK (单价 <> '' AND length(单价) <= 50)
+    单价 TEXT COLLATE NOCASE CHECK (单价 <> '' AND length(单价) <= 50),
+    条码 TEXT COLLATE NOCASE CHECK (条码 <> '' AND length(条码) <= 50)
 ) STRICT;
 CREATE INDEX 商品名称_名称 ON 商品名称 (名称);
+CREATE UNIQUE INDEX 商品名称_条码 ON 商品名称 (条码);
 
 CREATE TABLE 用户登录 (
     ID     INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -12,6 +12,7 @@
 #include "TestStore.h"
 #include "store/BlankDatabase.h"
 #include "store/Accounts.h"
+#include "store/Catalogue.h"
 #include "store/ConfigReaders.h"
 #include "store/Customers.h"
 #include "store/Database.h"
@@ -63,6 +64,9 @@ private slots:
     void configReadersWithoutTheRow();
     void configReadersWhenTheDatabaseIsClosed();
     void fillListNumbersRowsAndKeepsIds();
+    void olderDatabaseIsUpgradedInOneStep();
+    void upgradeThatFailsLeavesTheDatabaseAsItWas();
+    void barcodesAreOptionalAndUnique();
 
 private:
     std::unique_ptr<TestStore> store_;
@@ -73,7 +77,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("客户资料") << "客户资料" << QStringList{"ID", "姓名", "电话"};
     QTest::newRow("付款方式") << "付款方式" << QStringList{"ID", "方式"};
-    QTest::newRow("商品名称") << "商品名称" << QStringList{"ID", "名称", "单价"};
+    QTest::newRow("商品名称") << "商品名称" << QStringList{"ID", "名称", "单价", "条码"};
     QTest::newRow("用户登录") << "用户登录" << QStringList{"ID", "用户名", "权限", "密码"};
     QTest::newRow("销售记录") << "销售记录" << QStringList{"ID", "销售票号", "销售时间", "数量", "金额", "收银员", "备注"};
     QTest::newRow("销售详情") << "销售详情" << QStringList{"ID", "关联", "名称", "数量", "单价", "金额", "折后", "备注"};
@@ -394,6 +398,81 @@ void DatabaseTest::fillListNumbersRowsAndKeepsIds() {
     Database closed(QStringLiteral("never opened"));
     QVERIFY(!fillComboFromRows(combo, PaymentMethods(closed).all(), 0, false, prompter));
     QCOMPARE(prompter.shownTexts(), QStringList{"查询失败！"});
+}
+
+namespace {
+
+// Takes a current database back to version 1, as the previous release left it: no barcodes.
+bool makeVersionOne(const TestStore& store) {
+    if (store.isServer())
+        return store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) &&
+               store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
+               store.exec(QStringLiteral("UPDATE korvane_schema SET version = 1"));
+    return store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) && store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
+           store.exec(QStringLiteral("PRAGMA user_version = 1"));
+}
+
+QString version(const TestStore& store) {
+    return store.scalar(store.isServer() ? QStringLiteral("SELECT version FROM korvane_schema")
+                                         : QStringLiteral("PRAGMA user_version"));
+}
+
+}  // namespace
+
+void DatabaseTest::olderDatabaseIsUpgradedInOneStep() {
+    TestStore& store = *store_;
+    QVERIFY(makeVersionOne(store));
+    QVERIFY(store.exec(QStringLiteral("INSERT INTO 商品名称 (名称, 单价) VALUES ('老商品', '3.00')")));
+    QCOMPARE(version(store), QStringLiteral("1"));
+    Database db;
+    QVERIFY2(db.open(store.target()), qPrintable(db.problem()));
+    QCOMPARE(version(store), QStringLiteral("2"));
+    // The old rows are all there, and a product can now carry a barcode.
+    QCOMPARE(store.scalar(QStringLiteral("SELECT count(*) FROM 商品名称")), QStringLiteral("5"));
+    QVERIFY(Catalogue(db).add(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("6901234567892")));
+    std::optional<Product> found;
+    QVERIFY(Catalogue(db).findByBarcode(QStringLiteral("6901234567892"), found));
+    QVERIFY(found);
+    QCOMPARE(found->name, QStringLiteral("可乐"));
+    // Opening again changes nothing more.
+    db.close();
+    QVERIFY(db.open(store.target()));
+    QCOMPARE(version(store), QStringLiteral("2"));
+}
+
+void DatabaseTest::upgradeThatFailsLeavesTheDatabaseAsItWas() {
+    TestStore& store = *store_;
+    QVERIFY(makeVersionOne(store));
+    // A version-1 database whose products already have a column of that name cannot take the step.
+    QVERIFY(store.exec(QStringLiteral("ALTER TABLE 商品名称 ADD COLUMN 条码 TEXT")));
+    QVERIFY(store.exec(QStringLiteral("UPDATE 商品名称 SET 条码 = 'x'")));
+    Database db;
+    QVERIFY(!db.open(store.target()));
+    QVERIFY2(db.problem().contains(QStringLiteral("升级")), qPrintable(db.problem()));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(version(store), QStringLiteral("1"));
+    QCOMPARE(store.scalar(QStringLiteral("SELECT count(*) FROM 商品名称 WHERE 条码 = 'x'")), QStringLiteral("4"));
+}
+
+void DatabaseTest::barcodesAreOptionalAndUnique() {
+    Database db;
+    QVERIFY(db.open(store_->target()));
+    Catalogue catalogue(db);
+    QVERIFY(catalogue.add(QStringLiteral("无码商品"), QStringLiteral("1")));
+    QVERIFY(catalogue.add(QStringLiteral("又一个无码商品"), QStringLiteral("2"), QStringLiteral("  ")));
+    QVERIFY(catalogue.add(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("6901234567892")));
+    QCOMPARE(store_->scalar(QStringLiteral("SELECT count(*) FROM 商品名称 WHERE 条码 IS NULL")), QStringLiteral("6"));
+    QVERIFY(!catalogue.add(QStringLiteral("雪碧"), QStringLiteral("3"), QStringLiteral("6901234567892")));
+    QVERIFY2(db.problem().contains(QStringLiteral("条码“6901234567892”")), qPrintable(db.problem()));
+    const qint64 sprite = db.query(QStringLiteral("SELECT ID FROM 商品名称 WHERE 名称 = '无码商品'")).integer(QStringLiteral("ID"));
+    QVERIFY(!catalogue.change(sprite, QStringLiteral("雪碧"), QStringLiteral("3"), QStringLiteral("6901234567892")));
+    QVERIFY2(db.problem().contains(QStringLiteral("条码“6901234567892”")), qPrintable(db.problem()));
+    QVERIFY(catalogue.change(sprite, QStringLiteral("雪碧"), QStringLiteral("3"), QStringLiteral("6901234567885")));
+    std::optional<Product> found;
+    QVERIFY(catalogue.findByBarcode(QStringLiteral("6901234567885"), found));
+    QCOMPARE(found.value().name, QStringLiteral("雪碧"));
+    QVERIFY(catalogue.findByBarcode(QStringLiteral("0000000000000"), found));
+    QVERIFY(!found);
 }
 
 QTEST_MAIN(DatabaseTest)
