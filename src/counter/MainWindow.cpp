@@ -15,6 +15,7 @@
 #include "counter/NumberFormatDialog.h"
 #include "counter/PaymentPanel.h"
 #include "counter/ProductTypeAhead.h"
+#include "counter/BarcodeScan.h"
 #include "counter/ReceiptNumbering.h"
 #include "platform/TillSettings.h"
 #include "settings/ServerSettingsDialog.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     Prompter& prompter = platform_.prompter();
     typeAhead_ = new ProductTypeAhead(db_, prompter, ui_, this);
     lines_ = new SaleLines(db_, prompter, ui_, *typeAhead_, this);
+    // Installed after the type-ahead, so it sees the keys first.
+    new BarcodeScan(db_, prompter, ui_, *typeAhead_, *lines_, this);
     payment_ = new PaymentPanel(db_, prompter, ui_, *lines_, this);
     numbering_ = new ReceiptNumbering(db_, prompter, platform_.clock(), *ui_.receiptNumber, this);
     saver_ = new SaleSaver(
