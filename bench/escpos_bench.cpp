@@ -23,7 +23,8 @@ int main(int argc, char* argv[]) {
     content.change = QStringLiteral("0.00");
     content.cashier = QStringLiteral("admin");
     content.paymentMethod = QStringLiteral("现金");
-    content.note = QStringLiteral("1.所购商品7日内凭购物小票调换\r\n2.所调换商品不能影响二次销售\r\n3.客服电话：400-800-8800");
+    content.note = QStringLiteral(
+        "1.所购商品7日内凭购物小票调换\r\n2.所调换商品不能影响二次销售\r\n3.客服电话：400-800-8800");
     const QImage logo = QImage::fromData(sampleLogoJpeg());
     if (logo.isNull()) {
         std::fprintf(stderr, "the sample logo did not decode\n");
@@ -46,9 +47,10 @@ int main(int argc, char* argv[]) {
             times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         }
         std::sort(times.begin(), times.end());
-        std::printf("ESC/POS bytes of a 100-line receipt with a 430 x 430 logo, %d mm: median %.2f ms, %lld bytes "
-                    "(goal < 5 ms)\n",
-                    paper, times[times.size() / 2], static_cast<long long>(size));
+        std::printf(
+            "ESC/POS bytes of a 100-line receipt with a 430 x 430 logo, %d mm: median %.2f ms, %lld bytes "
+            "(goal < 5 ms)\n",
+            paper, times[times.size() / 2], static_cast<long long>(size));
     }
     return 0;
 }

@@ -17,9 +17,17 @@ constexpr int unitsPerColumn = 15;
 
 const QByteArray initialise = QByteArrayLiteral("\x1b@");
 const QByteArray chineseMode = QByteArrayLiteral("\x1c&");
-const QByteArray titleOn = QByteArrayLiteral("\x1d!\x11\x1b" "E\x01");  // double width and height, bold
-const QByteArray titleOff = QByteArray("\x1d!\x00\x1b" "E\x00", 6);
-const QByteArray feed = QByteArrayLiteral("\x1b" "d") + static_cast<char>(feedLines);
+const QByteArray titleOn = QByteArrayLiteral(
+    "\x1d!\x11\x1b"
+    "E\x01");  // double width and height, bold
+const QByteArray titleOff = QByteArray(
+    "\x1d!\x00\x1b"
+    "E\x00",
+    6);
+const QByteArray feed = QByteArrayLiteral(
+                            "\x1b"
+                            "d") +
+                        static_cast<char>(feedLines);
 const QByteArray partialCut = QByteArrayLiteral("\x1dV\x01");
 
 struct Paper {
@@ -32,7 +40,9 @@ Paper paperOf(const EscPosOptions& printer) {
 }
 
 // 0.1 mm units as dots of a 203 dpi head (8 dots a millimetre), rounded; never negative.
-int unitsToDots(qint64 units) { return static_cast<int>(qBound(qint64(0), (units * 8 + 5) / 10, qint64(1) << 20)); }
+int unitsToDots(qint64 units) {
+    return static_cast<int>(qBound(qint64(0), (units * 8 + 5) / 10, qint64(1) << 20));
+}
 
 // A sale line's columns: the name's width when it shares the line with the numbers, and where
 // each number column ends (quantity, unit price when printed, amount), from the text's left edge.
@@ -95,7 +105,8 @@ public:
             return;
         }
         wrapped(left);
-        for (const EscPosText& part : right.wrapped(width_)) line(EscPosText::spaces(width_ - part.columns()) + part);
+        for (const EscPosText& part : right.wrapped(width_))
+            line(EscPosText::spaces(width_ - part.columns()) + part);
     }
 
     // The name, then the numbers each ending at its column's edge. The name shares their line
@@ -155,13 +166,15 @@ RasterImage logoImage(const QImage& logo, const LogoGeometry& geometry, const Pr
 
 }  // namespace
 
-QByteArray escPosReceipt(const ReceiptContent& content, const PrintOptions& options, const EscPosOptions& printer,
-                         const QImage& logo, const LogoGeometry& geometry) {
+QByteArray escPosReceipt(const ReceiptContent& content, const PrintOptions& options,
+                         const EscPosOptions& printer, const QImage& logo, const LogoGeometry& geometry) {
     const Paper paper = paperOf(printer);
     const bool wide = paper.columns > 32;
     const bool unitPrice = options.printUnitPrice;
-    const qint64 shiftUnits = qBound(qint64(0), qint64(options.printOffset) + options.paperMargin, qint64(1) << 20);
-    const int indent = qMin(static_cast<int>((shiftUnits + unitsPerColumn / 2) / unitsPerColumn), paper.columns / 2);
+    const qint64 shiftUnits =
+        qBound(qint64(0), qint64(options.printOffset) + options.paperMargin, qint64(1) << 20);
+    const int indent =
+        qMin(static_cast<int>((shiftUnits + unitsPerColumn / 2) / unitsPerColumn), paper.columns / 2);
 
     QByteArray out;
     out.reserve(4096 + 80 * content.lines.size());
@@ -182,8 +195,8 @@ QByteArray escPosReceipt(const ReceiptContent& content, const PrintOptions& opti
         return unitPrice ? QList<EscPosText>{EscPosText(quantity), EscPosText(price), EscPosText(amount)}
                          : QList<EscPosText>{EscPosText(quantity), EscPosText(amount)};
     };
-    w.saleRow(EscPosText(u"名称"), numbers(QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")),
-              columns);
+    w.saleRow(EscPosText(u"名称"),
+              numbers(QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")), columns);
     for (const ReceiptLine& line : content.lines)
         w.saleRow(EscPosText(line.name), numbers(line.quantity, line.unitPrice, line.amount), columns);
     w.separator();

@@ -24,5 +24,5 @@ struct EscPosOptions {
 // by whole columns of 1.5 mm, rounded, and the logo by dots; the text keeps at least half the
 // paper's columns. Texts wider than their place wrap between characters.
 // Pure: no I/O, no printer needed.
-QByteArray escPosReceipt(const ReceiptContent& content, const PrintOptions& options, const EscPosOptions& printer,
-                         const QImage& logo, const LogoGeometry& geometry);
+QByteArray escPosReceipt(const ReceiptContent& content, const PrintOptions& options,
+                         const EscPosOptions& printer, const QImage& logo, const LogoGeometry& geometry);

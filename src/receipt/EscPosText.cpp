@@ -1,8 +1,9 @@
 #include "receipt/EscPosText.h"
 
+#include <iconv.h>
+
 #include <QChar>
 #include <cstdint>
-#include <iconv.h>
 
 namespace {
 
@@ -43,25 +44,27 @@ Gb18030Encoder& encoder() {
     return instance;
 }
 
-bool isBlank(char byte) { return byte == ' '; }
+bool isBlank(char byte) {
+    return byte == ' ';
+}
 
 // What a character without a double-byte code prints as: nothing for marks and joiners that
 // only shape their neighbour, a space for a blank, otherwise '?'.
 void appendUnprintable(QByteArray& out, char32_t codePoint) {
     if (codePoint >= 0x1F3FB && codePoint <= 0x1F3FF) return;  // skin tones of the emoji before
     switch (QChar::category(codePoint)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
-        return;
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-        out.append(' ');
-        return;
-    default:
-        out.append('?');
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Format:
+            return;
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Control:
+            out.append(' ');
+            return;
+        default:
+            out.append('?');
     }
 }
 
@@ -93,7 +96,9 @@ EscPosText::EscPosText(QStringView text) {
     }
 }
 
-EscPosText EscPosText::spaces(int columns) { return EscPosText(QByteArray(qMax(columns, 0), ' ')); }
+EscPosText EscPosText::spaces(int columns) {
+    return EscPosText(QByteArray(qMax(columns, 0), ' '));
+}
 
 int EscPosText::characterBytes(qsizetype at) const {
     return static_cast<unsigned char>(bytes_[at]) >= 0x81 && at + 1 < bytes_.size() ? 2 : 1;

@@ -44,8 +44,9 @@ RasterImage RasterImage::fromPicture(const QImage& picture, QSize size, int left
         char* row = image.bits_.data() + static_cast<qsizetype>(y) * image.widthBytes_;
         for (int x = 0; x < width; ++x) {
             const size_t at = static_cast<size_t>(x) + 1;
-            const int level = grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] +
-                              here[at] / 16;
+            const int level =
+                grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] +
+                here[at] / 16;
             const bool black = level < 128;
             const int error = level - (black ? 0 : 255);
             here[at + 1] += error * 7;
@@ -64,7 +65,8 @@ RasterImage RasterImage::fromPicture(const QImage& picture, QSize size, int left
 
 bool RasterImage::dot(int x, int y) const {
     if (x < 0 || y < 0 || x >= widthBytes_ * 8 || y >= height_) return false;
-    return (static_cast<unsigned char>(bits_[static_cast<qsizetype>(y) * widthBytes_ + x / 8]) & (0x80 >> (x % 8))) != 0;
+    return (static_cast<unsigned char>(bits_[static_cast<qsizetype>(y) * widthBytes_ + x / 8]) &
+            (0x80 >> (x % 8))) != 0;
 }
 
 QByteArray RasterImage::rasterCommands(int bandRows) const {

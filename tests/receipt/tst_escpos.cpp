@@ -54,7 +54,8 @@ ReceiptLine line(const QString& name, const QString& quantity, const QString& pr
 }
 
 ReceiptContent sale(const QList<ReceiptLine>& lines = {line(QStringLiteral("打印机"), QStringLiteral("2"),
-                                                            QStringLiteral("80.00"), QStringLiteral("160.00"))}) {
+                                                            QStringLiteral("80.00"),
+                                                            QStringLiteral("160.00"))}) {
     ReceiptContent c;
     c.shopName = QStringLiteral("科瓦内便利店");
     c.receiptNumber = QStringLiteral("0000000000002");
@@ -79,8 +80,9 @@ PrintOptions options(bool unitPrice = true, int printOffset = 0, int paperMargin
     return o;
 }
 
-QByteArray receiptBytes(const ReceiptContent& c, const PrintOptions& o = options(), const Paper& paper = narrow,
-                        bool cut = true, const QImage& logo = {}, const LogoGeometry& geometry = {}) {
+QByteArray receiptBytes(const ReceiptContent& c, const PrintOptions& o = options(),
+                        const Paper& paper = narrow, bool cut = true, const QImage& logo = {},
+                        const LogoGeometry& geometry = {}) {
     EscPosOptions printer;
     printer.paperWidthMm = paper.mm;
     printer.cut = cut;
@@ -150,7 +152,8 @@ void checkLinesInOrder(const EscPosDocument& doc, const QStringList& expected) {
     int at = 0;
     for (const QString& want : expected) {
         while (at < doc.lines.size() && doc.lines[at] != want) ++at;
-        QVERIFY2(at < doc.lines.size(), qPrintable(QStringLiteral("missing or out of order: [%1]").arg(want)));
+        QVERIFY2(at < doc.lines.size(),
+                 qPrintable(QStringLiteral("missing or out of order: [%1]").arg(want)));
         ++at;
     }
 }
@@ -181,12 +184,21 @@ void EscPosTest::bothLayoutsPrintEveryTextInOrder() {
     const EscPosDocument doc = print(c, options(unitPrice), paper);
     checkWellFormed(doc, paper);
 
-    const QStringList order = {QStringLiteral("科瓦内便利店"), QStringLiteral("单号：0000000000002"),
-                               QStringLiteral("时间：2026-12-11  09:30:05"), QStringLiteral("名称"),
-                               QStringLiteral("打印机"), QStringLiteral("USB cable"), QStringLiteral("合计数量:"),
-                               QStringLiteral("总额:"), QStringLiteral("折后总额:"), QStringLiteral("实收现金:"),
-                               QStringLiteral("找零:"), QStringLiteral("收银员:"), QStringLiteral("付款方式:"),
-                               QStringLiteral("谢谢惠顾"), QStringLiteral("欢迎再来")};
+    const QStringList order = {QStringLiteral("科瓦内便利店"),
+                               QStringLiteral("单号：0000000000002"),
+                               QStringLiteral("时间：2026-12-11  09:30:05"),
+                               QStringLiteral("名称"),
+                               QStringLiteral("打印机"),
+                               QStringLiteral("USB cable"),
+                               QStringLiteral("合计数量:"),
+                               QStringLiteral("总额:"),
+                               QStringLiteral("折后总额:"),
+                               QStringLiteral("实收现金:"),
+                               QStringLiteral("找零:"),
+                               QStringLiteral("收银员:"),
+                               QStringLiteral("付款方式:"),
+                               QStringLiteral("谢谢惠顾"),
+                               QStringLiteral("欢迎再来")};
     int previous = -1;
     for (const QString& text : order) {
         const int at = doc.lineWith(text);
@@ -205,7 +217,8 @@ void EscPosTest::bothLayoutsPrintEveryTextInOrder() {
                                   : (QStringList{QStringLiteral("名称"), QStringLiteral("数量"),
                                                  QStringLiteral("金额")}));
     QCOMPARE(doc.lineWith(QStringLiteral("80.00 ")) >= 0, unitPrice);
-    QCOMPARE(cells(doc.lines[doc.lineWith(QStringLiteral("USB cable"))]).last().text, QStringLiteral("55.00"));
+    QCOMPARE(cells(doc.lines[doc.lineWith(QStringLiteral("USB cable"))]).last().text,
+             QStringLiteral("55.00"));
 
     // Four separators, each across the whole paper.
     int separators = 0;
@@ -228,7 +241,8 @@ void EscPosTest::numberColumnsLineUpByDisplayWidth() {
     const QList<ReceiptLine> lines = {
         line(QStringLiteral("茶"), QStringLiteral("1"), QStringLiteral("3.00"), QStringLiteral("3.00")),
         line(QStringLiteral("Cola"), QStringLiteral("12"), QStringLiteral("2.50"), QStringLiteral("30.00")),
-        line(QStringLiteral("ＡＢ奶"), QStringLiteral("1.5"), QStringLiteral("120.00"), QStringLiteral("180.00")),
+        line(QStringLiteral("ＡＢ奶"), QStringLiteral("1.5"), QStringLiteral("120.00"),
+             QStringLiteral("180.00")),
         line(QStringLiteral("奶茶😀"), QStringLiteral("3"), QStringLiteral("9.00"), QStringLiteral("27.00"))};
     const EscPosDocument doc = print(sale(lines), options(unitPrice), paper);
     checkWellFormed(doc, paper);
@@ -261,9 +275,9 @@ void EscPosTest::totalsStandAgainstTheRightEdge_data() {
                            << QStringList{QStringLiteral("收银员:") + QString(37, QLatin1Char(' ')) +
                                           QStringLiteral("张三")};
     // 28 columns: with the label it outgrows 32 and moves to a line of its own.
-    QTest::newRow("58 mm, long cashier") << narrow << QString(14, QChar(0x5F20))
-                                         << QStringList{QStringLiteral("收银员:"),
-                                                        QStringLiteral("    ") + QString(14, QChar(0x5F20))};
+    QTest::newRow("58 mm, long cashier")
+        << narrow << QString(14, QChar(0x5F20))
+        << QStringList{QStringLiteral("收银员:"), QStringLiteral("    ") + QString(14, QChar(0x5F20))};
 }
 
 void EscPosTest::totalsStandAgainstTheRightEdge() {
@@ -348,7 +362,8 @@ void EscPosTest::longNamesWrapBetweenCharacters_data() {
     QTest::addColumn<bool>("unitPrice");
     QTest::addColumn<int>("printOffset");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("nameLines");  // the name's own lines; empty when it shares the numbers' line
+    QTest::addColumn<QStringList>(
+        "nameLines");  // the name's own lines; empty when it shares the numbers' line
     const QString fifty = QString(50, QChar(0x4E2D));
     const QString sixteen = QString(16, QChar(0x4E2D));
     QTest::newRow("50 characters, 58 mm")
@@ -358,15 +373,17 @@ void EscPosTest::longNamesWrapBetweenCharacters_data() {
         << narrow << false << 15 << fifty
         << QStringList{QString(15, QChar(0x4E2D)), QString(15, QChar(0x4E2D)), QString(15, QChar(0x4E2D)),
                        QString(5, QChar(0x4E2D))};
-    QTest::newRow("ASCII first, 58 mm") << narrow << true << 0 << QStringLiteral("a") + QString(20, QChar(0x4E2D))
-                                        << QStringList{QStringLiteral("a") + QString(15, QChar(0x4E2D)),
-                                                       QString(5, QChar(0x4E2D))};
-    QTest::newRow("10 columns share the line") << narrow << true << 0 << QStringLiteral("五个汉字名") << QStringList();
-    QTest::newRow("11 columns do not") << narrow << true << 0 << QStringLiteral("五个汉字名a")
-                                       << QStringList{QStringLiteral("五个汉字名a")};
+    QTest::newRow("ASCII first, 58 mm")
+        << narrow << true << 0 << QStringLiteral("a") + QString(20, QChar(0x4E2D))
+        << QStringList{QStringLiteral("a") + QString(15, QChar(0x4E2D)), QString(5, QChar(0x4E2D))};
+    QTest::newRow("10 columns share the line")
+        << narrow << true << 0 << QStringLiteral("五个汉字名") << QStringList();
+    QTest::newRow("11 columns do not")
+        << narrow << true << 0 << QStringLiteral("五个汉字名a") << QStringList{QStringLiteral("五个汉字名a")};
     QTest::newRow("15 columns share without unit price")
         << narrow << false << 0 << QStringLiteral("七个汉字的名称a") << QStringList();
-    QTest::newRow("20 columns share on 80 mm") << wide << true << 0 << QString(10, QChar(0x4E2D)) << QStringList();
+    QTest::newRow("20 columns share on 80 mm")
+        << wide << true << 0 << QString(10, QChar(0x4E2D)) << QStringList();
     QTest::newRow("21 columns do not on 80 mm")
         << wide << true << 0 << QString(10, QChar(0x4E2D)) + QLatin1Char('b')
         << QStringList{QString(10, QChar(0x4E2D)) + QLatin1Char('b')};
@@ -378,9 +395,9 @@ void EscPosTest::longNamesWrapBetweenCharacters() {
     QFETCH(int, printOffset);
     QFETCH(QString, name);
     QFETCH(QStringList, nameLines);
-    const EscPosDocument doc = print(sale({line(name, QStringLiteral("2"), QStringLiteral("80.00"),
-                                                QStringLiteral("160.00"))}),
-                                     options(unitPrice, printOffset), paper);
+    const EscPosDocument doc =
+        print(sale({line(name, QStringLiteral("2"), QStringLiteral("80.00"), QStringLiteral("160.00"))}),
+              options(unitPrice, printOffset), paper);
     checkWellFormed(doc, paper);
     const int first = doc.lineWith(name.left(1));
     QVERIFY(first >= 0);
@@ -409,10 +426,10 @@ void EscPosTest::unprintableCharacters_data() {
     QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << QStringLiteral("a b");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QLatin1Char('x') << QStringLiteral("?x");
     QTest::newRow("private use") << QStringLiteral("\uE000z") << QStringLiteral("?z");
-    QTest::newRow("printer command in the text") << QStringLiteral("A\u001Bd\u0005B\u001DV\u0001")
-                                                 << QStringLiteral("A d B V");
-    QTest::newRow("GBK symbols and traditional") << QStringLiteral("￥·①◆ＡＢ臺灣")
-                                                 << QStringLiteral("￥·①◆ＡＢ臺灣");
+    QTest::newRow("printer command in the text")
+        << QStringLiteral("A\u001Bd\u0005B\u001DV\u0001") << QStringLiteral("A d B V");
+    QTest::newRow("GBK symbols and traditional")
+        << QStringLiteral("￥·①◆ＡＢ臺灣") << QStringLiteral("￥·①◆ＡＢ臺灣");
 }
 
 void EscPosTest::unprintableCharacters() {
@@ -436,7 +453,7 @@ void EscPosTest::offsetAndMarginMoveTheText_data() {
     QTest::addColumn<Paper>("paper");
     QTest::addColumn<int>("printOffset");
     QTest::addColumn<int>("paperMargin");
-    QTest::addColumn<int>("indent");   // columns of 1.5 mm
+    QTest::addColumn<int>("indent");    // columns of 1.5 mm
     QTest::addColumn<int>("logoLeft");  // dots of 1/8 mm, for a logo 12 mm in
     QTest::newRow("none") << narrow << 0 << 0 << 0 << 96;
     QTest::newRow("offset 3 mm") << narrow << 30 << 0 << 2 << 120;
@@ -484,22 +501,22 @@ void EscPosTest::logoIsScaledIntoThePaper_data() {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<LogoGeometry>("geometry");  // 0.1 mm: offset, height, width
     QTest::addColumn<QRect>("ink");
-    QTest::newRow("sample logo, 58 mm") << narrow << QSize(430, 430) << LogoGeometry{120, 200, 200}
-                                        << QRect(96, 0, 160, 160);
-    QTest::newRow("sample logo, 80 mm") << wide << QSize(430, 430) << LogoGeometry{120, 200, 200}
-                                        << QRect(96, 0, 160, 160);
-    QTest::newRow("stretched to its rectangle") << narrow << QSize(100, 40) << LogoGeometry{0, 300, 150}
-                                                << QRect(0, 0, 120, 240);
-    QTest::newRow("wider than 58 mm keeps its shape") << narrow << QSize(300, 150) << LogoGeometry{0, 300, 600}
-                                                      << QRect(0, 0, 384, 192);
-    QTest::newRow("pushed back from the right edge") << narrow << QSize(430, 430) << LogoGeometry{300, 200, 200}
-                                                     << QRect(224, 0, 160, 160);
-    QTest::newRow("4000 × 4000 picture") << narrow << QSize(4000, 4000) << LogoGeometry{0, 480, 480}
-                                         << QRect(0, 0, 384, 384);
-    QTest::newRow("no taller than two paper widths") << wide << QSize(50, 2000) << LogoGeometry{0, 5000, 100}
-                                                     << QRect(0, 0, 23, 1152);
-    QTest::newRow("geometry of a whole metre") << narrow << QSize(430, 430)
-                                               << LogoGeometry{0, 10000000, 10000000} << QRect(0, 0, 384, 384);
+    QTest::newRow("sample logo, 58 mm")
+        << narrow << QSize(430, 430) << LogoGeometry{120, 200, 200} << QRect(96, 0, 160, 160);
+    QTest::newRow("sample logo, 80 mm")
+        << wide << QSize(430, 430) << LogoGeometry{120, 200, 200} << QRect(96, 0, 160, 160);
+    QTest::newRow("stretched to its rectangle")
+        << narrow << QSize(100, 40) << LogoGeometry{0, 300, 150} << QRect(0, 0, 120, 240);
+    QTest::newRow("wider than 58 mm keeps its shape")
+        << narrow << QSize(300, 150) << LogoGeometry{0, 300, 600} << QRect(0, 0, 384, 192);
+    QTest::newRow("pushed back from the right edge")
+        << narrow << QSize(430, 430) << LogoGeometry{300, 200, 200} << QRect(224, 0, 160, 160);
+    QTest::newRow("4000 × 4000 picture")
+        << narrow << QSize(4000, 4000) << LogoGeometry{0, 480, 480} << QRect(0, 0, 384, 384);
+    QTest::newRow("no taller than two paper widths")
+        << wide << QSize(50, 2000) << LogoGeometry{0, 5000, 100} << QRect(0, 0, 23, 1152);
+    QTest::newRow("geometry of a whole metre")
+        << narrow << QSize(430, 430) << LogoGeometry{0, 10000000, 10000000} << QRect(0, 0, 384, 384);
 }
 
 void EscPosTest::logoIsScaledIntoThePaper() {
@@ -560,8 +577,8 @@ void EscPosTest::ditheringKeepsTheTone_data() {
         << filled({64, 64}, QColor(0, 0, 0, 0), QImage::Format_ARGB32) << 0.0 << 0.0;
     QTest::newRow("half-transparent black")
         << filled({64, 64}, QColor(0, 0, 0, 128), QImage::Format_ARGB32) << 0.45 << 0.55;
-    QTest::newRow("indexed colours") << filled({64, 64}, Qt::black).convertToFormat(QImage::Format_Indexed8) << 1.0
-                                     << 1.0;
+    QTest::newRow("indexed colours") << filled({64, 64}, Qt::black).convertToFormat(QImage::Format_Indexed8)
+                                     << 1.0 << 1.0;
 }
 
 void EscPosTest::ditheringKeepsTheTone() {
@@ -621,11 +638,14 @@ void EscPosTest::badInputsStillPrint_data() {
                        QStringLiteral("第三行")};
 
     const QString huge = QString(40, QLatin1Char('9'));
-    ReceiptContent numbers = sale({line(QStringLiteral("茶"), huge, QStringLiteral("1.00"), QStringLiteral("2.00"))});
+    ReceiptContent numbers =
+        sale({line(QStringLiteral("茶"), huge, QStringLiteral("1.00"), QStringLiteral("2.00"))});
     QTest::newRow("numbers wider than the paper")
-        << numbers << QStringList{QStringLiteral("茶"), QString(32, QLatin1Char('9')), QString(24, QLatin1Char(' ')) + QString(8, QLatin1Char('9')),
-                                  QStringLiteral("                            1.00"),
-                                  QStringLiteral("                            2.00")};
+        << numbers
+        << QStringList{QStringLiteral("茶"), QString(32, QLatin1Char('9')),
+                       QString(24, QLatin1Char(' ')) + QString(8, QLatin1Char('9')),
+                       QStringLiteral("                            1.00"),
+                       QStringLiteral("                            2.00")};
 
     ReceiptContent longNoteLine = sale();
     longNoteLine.note = QString(40, QChar(0x597D));
@@ -647,16 +667,18 @@ void EscPosTest::decoderNoticesMisprints_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("clean");
-    QTest::newRow("well formed") << QByteArray("\x1b@\x1c&\xb2\xe8 a\n\x1d" "V\x01") << QStringList{QStringLiteral("茶 a")}
-                                 << true;
-    QTest::newRow("double-byte outside Chinese mode") << QByteArray("\x1b@\xb2\xe8\n") << QStringList{QString()}
-                                                      << false;
+    QTest::newRow("well formed") << QByteArray(
+                                        "\x1b@\x1c&\xb2\xe8 a\n\x1d"
+                                        "V\x01")
+                                 << QStringList{QStringLiteral("茶 a")} << true;
+    QTest::newRow("double-byte outside Chinese mode")
+        << QByteArray("\x1b@\xb2\xe8\n") << QStringList{QString()} << false;
     QTest::newRow("half a character") << QByteArray("\x1b@\x1c&\xb2\n") << QStringList{QString()} << false;
-    QTest::newRow("four-byte character") << QByteArray("\x1b@\x1c&\x95\x32\x82\x36\n") << QStringList{QString()}
-                                         << false;
+    QTest::newRow("four-byte character")
+        << QByteArray("\x1b@\x1c&\x95\x32\x82\x36\n") << QStringList{QString()} << false;
     QTest::newRow("unknown command") << QByteArray("\x1b@\x1b\x7f") << QStringList() << false;
-    QTest::newRow("picture cut short") << QByteArray("\x1dv0\x00\x02\x00\x05\x00\xff", 9) << QStringList()
-                                       << false;
+    QTest::newRow("picture cut short")
+        << QByteArray("\x1dv0\x00\x02\x00\x05\x00\xff", 9) << QStringList() << false;
     QTest::newRow("text never printed") << QByteArray("\x1b@abc") << QStringList() << false;
 }
 
