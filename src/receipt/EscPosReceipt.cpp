@@ -1,6 +1,7 @@
 #include "receipt/EscPosReceipt.h"
 
 #include <QImage>
+#include <initializer_list>
 
 #include "receipt/EscPosText.h"
 #include "receipt/RasterImage.h"
@@ -15,20 +16,21 @@ constexpr int feedLines = 4;
 // One column of the 12 × 24 font is 1.5 mm: 15 units of 0.1 mm.
 constexpr int unitsPerColumn = 15;
 
-const QByteArray initialise = QByteArrayLiteral("\x1b@");
-const QByteArray chineseMode = QByteArrayLiteral("\x1c&");
-const QByteArray titleOn = QByteArrayLiteral(
-    "\x1d!\x11\x1b"
-    "E\x01");  // double width and height, bold
-const QByteArray titleOff = QByteArray(
-    "\x1d!\x00\x1b"
-    "E\x00",
-    6);
-const QByteArray feed = QByteArrayLiteral(
-                            "\x1b"
-                            "d") +
-                        static_cast<char>(feedLines);
-const QByteArray partialCut = QByteArrayLiteral("\x1dV\x01");
+constexpr char ESC = 0x1B;
+constexpr char FS = 0x1C;
+constexpr char GS = 0x1D;
+
+QByteArray command(std::initializer_list<char> bytes) {
+    return QByteArray(bytes.begin(), static_cast<qsizetype>(bytes.size()));
+}
+
+const QByteArray initialise = command({ESC, '@'});
+const QByteArray chineseMode = command({FS, '&'});
+// Double width and height (GS !), bold (ESC E), and back.
+const QByteArray titleOn = command({GS, '!', 0x11, ESC, 'E', 1});
+const QByteArray titleOff = command({GS, '!', 0, ESC, 'E', 0});
+const QByteArray feed = command({ESC, 'd', feedLines});
+const QByteArray partialCut = command({GS, 'V', 1});
 
 struct Paper {
     int dots;
@@ -123,9 +125,11 @@ public:
         if (limit < 0) {
             // Numbers too long for one line: each on its own, against the right edge.
             wrapped(name);
-            for (const EscPosText& number : numbers)
+            for (const EscPosText& number : numbers) {
+                if (number.isEmpty()) continue;
                 for (const EscPosText& part : number.wrapped(width_))
                     line(EscPosText::spaces(width_ - part.columns()) + part);
+            }
             return;
         }
         EscPosText row;
