@@ -83,7 +83,7 @@ public:
     }
 
     void wrapped(const EscPosText& text) {
-        for (const EscPosText& part : text.wrapped(width_)) line(part);
+        for (const EscPosText& piece : text.wrapped(width_)) line(piece);
     }
 
     void separator() { line(EscPosText(QString(width_, QLatin1Char('-')))); }
@@ -91,9 +91,9 @@ public:
     // Each line of the name centred, twice as wide and high, in bold.
     void title(const EscPosText& name) {
         if (name.isEmpty()) return;
-        for (const EscPosText& part : name.wrapped(width_ / 2)) {
-            out_ += QByteArray(indent_ + (width_ - 2 * part.columns()) / 2, ' ');
-            out_ += titleOn + part.bytes() + titleOff + '\n';
+        for (const EscPosText& piece : name.wrapped(width_ / 2)) {
+            out_ += QByteArray(indent_ + (width_ - 2 * piece.columns()) / 2, ' ');
+            out_ += titleOn + piece.bytes() + titleOff + '\n';
         }
     }
 
@@ -107,8 +107,8 @@ public:
             return;
         }
         wrapped(left);
-        for (const EscPosText& part : right.wrapped(width_))
-            line(EscPosText::spaces(width_ - part.columns()) + part);
+        for (const EscPosText& piece : right.wrapped(width_))
+            line(EscPosText::spaces(width_ - piece.columns()) + piece);
     }
 
     // The name, then the numbers each ending at its column's edge. The name shares their line
@@ -127,8 +127,8 @@ public:
             wrapped(name);
             for (const EscPosText& number : numbers) {
                 if (number.isEmpty()) continue;
-                for (const EscPosText& part : number.wrapped(width_))
-                    line(EscPosText::spaces(width_ - part.columns()) + part);
+                for (const EscPosText& piece : number.wrapped(width_))
+                    line(EscPosText::spaces(width_ - piece.columns()) + piece);
             }
             return;
         }
