@@ -1,12 +1,5 @@
 #include "devices/PrinterStatus.h"
 
-namespace {
-
-// Every status byte has bit 1 and bit 4 set, bit 0 and bit 7 clear: anything else is not an answer.
-bool isStatus(std::optional<quint8> answer) { return answer && (*answer & 0x93) == 0x12; }
-
-}  // namespace
-
 PrinterStatus::PrinterStatus(State state, QString problem) : state_(state), problem_(std::move(problem)) {}
 
 PrinterStatus PrinterStatus::fromAnswers(std::optional<quint8> printer, std::optional<quint8> offlineCause,

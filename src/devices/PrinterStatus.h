@@ -14,6 +14,8 @@ public:
     static PrinterStatus fromAnswers(std::optional<quint8> printer, std::optional<quint8> offlineCause,
                                      std::optional<quint8> paper);
     static PrinterStatus unreachable(const QString& problem);
+    // Whether a byte can be a status at all: bits 1 and 4 set, bits 0 and 7 clear.
+    static bool isStatus(std::optional<quint8> answer) { return answer && (*answer & 0x93) == 0x12; }
 
     State state() const { return state_; }
     bool allowsPrinting() const;

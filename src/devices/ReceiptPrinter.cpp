@@ -14,9 +14,9 @@ ReceiptPrinter::ReceiptPrinter(ReceiptPrinterSettings settings) : settings_(std:
 
 PrinterStatus ReceiptPrinter::ask(PrinterLink& link) {
     if (!link.answers()) return PrinterStatus::fromAnswers(std::nullopt, std::nullopt, std::nullopt);
-    // A printer silent once stays silent: one wait is enough.
+    // A printer that did not answer (or not with a status) will not answer the next: one wait is enough.
     const auto next = [&link](std::optional<quint8> before, char n) -> std::optional<quint8> {
-        if (!before) return std::nullopt;
+        if (!PrinterStatus::isStatus(before)) return std::nullopt;
         return link.ask(statusRequest(n), QDeadlineTimer(LinkLimits::answerMs));
     };
     const std::optional<quint8> printer = link.ask(statusRequest(1), QDeadlineTimer(LinkLimits::answerMs));
