@@ -11,6 +11,35 @@
 namespace {
 
 const QString urlKey = QStringLiteral("database/url");
+const QString printerGroup = QStringLiteral("receipt-printer");
+
+// A value as QSettings reads it: up to a ";" outside double quotes, trimmed, quotes taken off.
+QString iniValue(const QString& written) {
+    bool quoted = false;
+    qsizetype end = written.size();
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        if (written.at(i) == QLatin1Char('"')) quoted = !quoted;
+        if (written.at(i) == QLatin1Char(';') && !quoted) {
+            end = i;
+            break;
+        }
+    }
+    QString value = written.left(end).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// What is wrong with one line of [receipt-printer]; empty when nothing.
+QString printerLineProblem(const QString& key, const QString& value) {
+    if (!ReceiptPrinterSettings::keys().contains(key))
+        return QStringLiteral("的“%1”不是本程序认识的设置（[receipt-printer] 下只有 %2）。")
+            .arg(key, ReceiptPrinterSettings::keys().join(QStringLiteral("、")));
+    ReceiptPrinterSettings probe;
+    if (!probe.set(key, value))
+        return QStringLiteral("的“%1=%2”无效：%1 只能是 %3。").arg(key, value, ReceiptPrinterSettings::allowedValues(key));
+    return QString();
+}
 
 }  // namespace
 
@@ -31,7 +60,11 @@ QString TillSettings::notIni(const QByteArray& content) const {
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')) || line.size() < 3)
                 return where + QStringLiteral("不是“[节名]”的形式。请改正或删除这个文件。");
-            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            section = name.toLower();
+            // QSettings tells groups apart by case: another spelling would be passed over unread.
+            if (section == printerGroup && name != printerGroup)
+                return where + QStringLiteral("的节名应写作“[%1]”。").arg(printerGroup);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -39,6 +72,10 @@ QString TillSettings::notIni(const QByteArray& content) const {
         const QString key = line.left(equals).trimmed().toLower();
         if (section == QLatin1String("database") && key != QLatin1String("url"))
             return where + QStringLiteral("的“%1”不是本程序认识的设置（[database] 下只有 url）。").arg(line.left(equals).trimmed());
+        if (section == printerGroup) {
+            const QString wrong = printerLineProblem(line.left(equals).trimmed(), iniValue(line.mid(equals + 1)));
+            if (!wrong.isEmpty()) return where + wrong;
+        }
     }
     return QString();
 }
@@ -75,6 +112,43 @@ QString TillSettings::storedDatabaseUrl() const {
 }
 
 bool TillSettings::setDatabaseUrl(const QString& url, QString* problem) {
+    return write(
+        [&url](QSettings& settings) {
+            if (url.trimmed().isEmpty())
+                settings.remove(urlKey);
+            else
+                settings.setValue(urlKey, url.trimmed());
+        },
+        problem);
+}
+
+ReceiptPrinterSettings TillSettings::receiptPrinter() const {
+    ReceiptPrinterSettings printer;
+    if (!QFileInfo::exists(filePath())) return printer;
+    QSettings settings(filePath(), QSettings::IniFormat);
+    settings.beginGroup(printerGroup);
+    // A value the file check refuses leaves the default; the till does not start with it anyway.
+    for (const QString& key : ReceiptPrinterSettings::keys())
+        if (settings.contains(key)) printer.set(key, settings.value(key).toString().trimmed());
+    return printer;
+}
+
+bool TillSettings::setReceiptPrinter(const ReceiptPrinterSettings& printer, QString* problem) {
+    return write(
+        [&printer](QSettings& settings) {
+            settings.beginGroup(printerGroup);
+            for (const QString& key : ReceiptPrinterSettings::keys()) {
+                if (printer.text(key).isEmpty())
+                    settings.remove(key);
+                else
+                    settings.setValue(key, printer.text(key));
+            }
+            settings.endGroup();
+        },
+        problem);
+}
+
+bool TillSettings::write(const std::function<void(QSettings&)>& change, QString* problem) {
     problem->clear();
     const QString unreadable = this->problem();
     if (!unreadable.isEmpty()) {
@@ -82,8 +156,8 @@ bool TillSettings::setDatabaseUrl(const QString& url, QString* problem) {
         *problem = unreadable;
         return false;
     }
-    // The address may hold a password: the file is made private before anything goes in, and
-    // QSettings keeps the mode when it replaces the file.
+    // The database address may hold a password: the file is made private before anything goes in,
+    // and QSettings keeps the mode when it replaces the file.
     const QByteArray path = QFile::encodeName(filePath());
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::fchmod(fd, 0600) != 0) {
@@ -93,10 +167,7 @@ bool TillSettings::setDatabaseUrl(const QString& url, QString* problem) {
     }
     ::close(fd);
     QSettings settings(filePath(), QSettings::IniFormat);
-    if (url.trimmed().isEmpty())
-        settings.remove(urlKey);
-    else
-        settings.setValue(urlKey, url.trimmed());
+    change(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
         *problem = QStringLiteral("无法写入本收银台的设置文件“%1”。").arg(filePath());

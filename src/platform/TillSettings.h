@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+#include "platform/ReceiptPrinterSettings.h"
+
+class QSettings;
 
 // What belongs to this till and not to the shop, kept in korvane.ini in the data folder (INI,
-// readable by its owner only): which database the till uses. KORVANE_DATABASE_URL overrides the
-// file for one run.
+// readable by its owner only): which database the till uses ([database]), its receipt printer and
+// cash drawer ([receipt-printer]). KORVANE_DATABASE_URL overrides the file for one run.
+// A comment takes a line of its own (";" or "#" first) or follows a value after ";" as QSettings
+// reads it; the program's own writes keep the values but not the comments.
 class TillSettings {
 public:
     explicit TillSettings(QString dataDirectory);
@@ -24,8 +31,15 @@ public:
     // file cannot be written (it is then as it was).
     bool setDatabaseUrl(const QString& url, QString* problem);
 
+    // The receipt printer as the file sets it; what it leaves out (or the whole group) as the
+    // defaults: the system printer, as before the group existed.
+    ReceiptPrinterSettings receiptPrinter() const;
+    // Writes the whole [receipt-printer] group, other settings kept; as setDatabaseUrl.
+    bool setReceiptPrinter(const ReceiptPrinterSettings& printer, QString* problem);
+
 private:
     QString notIni(const QByteArray& content) const;
+    bool write(const std::function<void(QSettings&)>& change, QString* problem);
 
     QString directory_;
 };
