@@ -17,6 +17,7 @@
 #include "counter/ProductTypeAhead.h"
 #include "counter/BarcodeScan.h"
 #include "counter/ReceiptNumbering.h"
+#include "devices/CashDrawer.h"
 #include "platform/TillSettings.h"
 #include "settings/ServerSettingsDialog.h"
 #include "store/ServerMigration.h"
@@ -61,8 +62,13 @@ const QStringList textEditors = {QStringLiteral("gnome-text-editor"),
 
 }  // namespace
 
-MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent)
-    : QMainWindow(parent), platform_(platform), db_(db), user_(std::move(user)) {
+MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent, QString dataDirectory)
+    : QMainWindow(parent),
+      platform_(platform),
+      db_(db),
+      user_(std::move(user)),
+      dataDirectory_(dataDirectory.isEmpty() && !db.engine().isServer() ? QFileInfo(db.path()).absolutePath()
+                                                                         : std::move(dataDirectory)) {
     ui_.build(this);
     Prompter& prompter = platform_.prompter();
     typeAhead_ = new ProductTypeAhead(db_, prompter, ui_, this);
@@ -77,7 +83,8 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     connect(lines_, &SaleLines::amountDueChanged, payment_, &PaymentPanel::writeReceived);
     connect(this, &MainWindow::enterPressed, this, &MainWindow::enterInCounter);
     connect(ui_.saveOnlyButton, &QPushButton::clicked, this, &MainWindow::saveSale);
-    receipts_ = new ReceiptOutput(platform_, db_, printOptions_, this, [this] { return receiptContent(); });
+    receipts_ =
+        new ReceiptOutput(platform_, db_, printOptions_, this, [this] { return receiptContent(); }, dataDirectory_);
     const auto printAndSave = [this] {
         if (lines_->lineCount() > 0 && !shortfallAccepted()) return;
         // The number printed is the number stored, whichever till stores first.
@@ -98,6 +105,9 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::enterPressed);
     }
+    connect(ui_.drawerAction, &QAction::triggered, this, &MainWindow::openCashDrawer);
+    auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(f8, &QShortcut::activated, this, &MainWindow::openCashDrawer);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, &MainWindow::f5Pressed);
     // The amount received has a key of its own (its label's tooltip names it).
@@ -210,7 +220,9 @@ bool MainWindow::saveSale() {
 
 bool MainWindow::storeSale() {
     payment_->settleChange();
+    const bool cash = ui_.payment->text() == QStringLiteral("现金");
     if (!saver_->saveSale()) return false;
+    if (cash) openDrawerAfterCash();
     payment_->clearPayment();
     ui_.name->setFocus();
     return true;
@@ -290,7 +302,7 @@ SettingsWindow* MainWindow::openSettings() {
         openDialog(new LogoWindow(db_, platform_.prompter(), printOptions_, settings));
     });
     connect(settings, &SettingsWindow::printerDialogRequested, this, [this, settings] {
-        openDialog(new PrinterDialog(platform_.printing(), platform_.prompter(), settings));
+        openDialog(new PrinterDialog(platform_.printing(), platform_.prompter(), settings, dataDirectory_));
     });
     auto* legacyImport = new LegacyDataImport(platform_, db_, settings);
     connect(settings, &SettingsWindow::importLegacyRequested, legacyImport, &LegacyDataImport::start);
@@ -381,4 +393,25 @@ void MainWindow::migrateToServer(QWidget* owner) {
     if (dialog.exec() != QDialog::Accepted) return;
     prompter.tell(owner, report + QStringLiteral("\n本收银台今后使用服务器上的数据，程序将重新启动。"));
     emit restartRequested();
+}
+
+void MainWindow::openCashDrawer() {
+    const ReceiptPrinterSettings printer = TillSettings(dataDirectory_).receiptPrinter();
+    if (printer.kind != ReceiptPrinterSettings::Kind::EscPos || printer.drawer == ReceiptPrinterSettings::Drawer::Off) {
+        platform_.prompter().tell(this, QStringLiteral("本收银台没有设置钱箱：请在“软件设置 → 选择打印机”中设置小票打印机和钱箱。"));
+        return;
+    }
+    const SendResult opened = CashDrawer(printer).open();
+    if (!opened.ok)
+        platform_.prompter().tell(this, QStringLiteral("钱箱打不开：%1").arg(opened.problem), MessageIcon::Warning);
+}
+
+void MainWindow::openDrawerAfterCash() {
+    const ReceiptPrinterSettings printer = TillSettings(dataDirectory_).receiptPrinter();
+    if (!printer.opensDrawerOnCash()) return;
+    // The sale is stored whatever the drawer does.
+    const SendResult opened = CashDrawer(printer).open();
+    if (!opened.ok)
+        platform_.prompter().tell(this, QStringLiteral("本单已保存，但钱箱打不开：%1").arg(opened.problem),
+                                  MessageIcon::Warning);
 }

@@ -25,7 +25,9 @@ class SettingsWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent = nullptr);
+    // dataDirectory: the till's folder (its korvane.ini); empty: the local database file's folder.
+    MainWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent = nullptr,
+               QString dataDirectory = QString());
     ~MainWindow() override;
 
     // Reads the permission, the settings and the lists; run once right after the window shows.
@@ -65,6 +67,10 @@ private:
     // the counter for the next customer.
     bool storeSale();
     void readShopOptions();
+    // 打开钱箱 (F8): a pulse to the drawer on the till's receipt printer.
+    void openCashDrawer();
+    // After a sale paid in cash is stored, where the till's settings say so.
+    void openDrawerAfterCash();
     // The till's own data onto a server; the program then starts again on it.
     void migrateToServer(QWidget* owner);
     void followOtherTill(const QString& table);
@@ -93,6 +99,7 @@ private:
     PaymentPanel* payment_ = nullptr;
     ReceiptNumbering* numbering_ = nullptr;
     bool followingOtherTills_ = false;
+    QString dataDirectory_;
     SaleSaver* saver_ = nullptr;
     ReceiptOutput* receipts_ = nullptr;
     CustomerChoosers* customers_ = nullptr;

@@ -72,6 +72,10 @@ void MainWindowUi::build(QMainWindow* window) {
     QMenu* extras = bar->addMenu(QStringLiteral("附加功能"));
     calculatorAction = menuItem(extras, "计算器");
     editorAction = menuItem(extras, "记事本");
+    drawerAction = menuItem(extras, "打开钱箱");
+    drawerAction->setShortcut(QKeySequence(Qt::Key_F8));
+    // The window's own F8 shortcut opens it; the menu only shows the key.
+    drawerAction->setShortcutContext(Qt::WidgetShortcut);
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     contactAction = menuItem(help, "联系作者");
     aboutAction = menuItem(help, "关于");

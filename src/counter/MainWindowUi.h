@@ -62,6 +62,7 @@ struct MainWindowUi {
     QAction* recordsAction;
     QAction* calculatorAction;
     QAction* editorAction;
+    QAction* drawerAction;
     QAction* contactAction;
     QAction* aboutAction;
 

@@ -4,9 +4,14 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <QImage>
+
+#include "devices/ReceiptPrinter.h"
 #include "platform/Platform.h"
+#include "platform/TillSettings.h"
 #include "platform/Printing.h"
 #include "platform/Prompter.h"
+#include "receipt/EscPosReceipt.h"
 #include "receipt/PreviewWindow.h"
 #include "receipt/ReceiptLayout.h"
 #include "receipt/ReceiptPainter.h"
@@ -18,8 +23,14 @@ const QString doneTitle = QStringLiteral("提示:");
 }  // namespace
 
 ReceiptOutput::ReceiptOutput(Platform& platform, Database& db, const PrintOptions& options, QWidget* owner,
-                             std::function<ReceiptContent()> content)
-    : QObject(owner), platform_(platform), db_(db), options_(options), owner_(owner), content_(std::move(content)) {}
+                             std::function<ReceiptContent()> content, QString dataDirectory)
+    : QObject(owner),
+      platform_(platform),
+      db_(db),
+      options_(options),
+      owner_(owner),
+      content_(std::move(content)),
+      dataDirectory_(std::move(dataDirectory)) {}
 
 void ReceiptOutput::printAndSaveSale(std::function<bool()> save) {
     if (choosingPrinter_) return;
@@ -27,10 +38,16 @@ void ReceiptOutput::printAndSaveSale(std::function<bool()> save) {
         platform_.prompter().tell(owner_, QStringLiteral("没有可以打印的数据！"));
         return;
     }
+    // Read afresh for every receipt: the printer dialog may have changed it.
+    const ReceiptPrinterSettings receiptPrinter = TillSettings(dataDirectory_).receiptPrinter();
+    if (receiptPrinter.kind == ReceiptPrinterSettings::Kind::EscPos) {
+        printAndAskAgain([this, receiptPrinter] { return printOnReceiptPrinter(receiptPrinter); }, save);
+        return;
+    }
     Printing& printing = platform_.printing();
     const QString printer = printing.defaultPrinter();
     if (!printer.isEmpty()) {
-        printAndAskAgain(printer, save);
+        printAndAskAgain([this, printer] { return printReceipt(printer); }, save);
         return;
     }
     // The dialog only when there is a printer to choose: "print to file" gives no receipt.
@@ -47,14 +64,14 @@ void ReceiptOutput::printAndSaveSale(std::function<bool()> save) {
         if (chosen.isEmpty())
             self->printFailed(save);
         else
-            self->printAndAskAgain(chosen, save);
+            self->printAndAskAgain([self, chosen] { return self && self->printReceipt(chosen); }, save);
     });
 }
 
-void ReceiptOutput::printAndAskAgain(const QString& printer, const std::function<bool()>& save) {
+void ReceiptOutput::printAndAskAgain(const std::function<bool()>& printOnce, const std::function<bool()>& save) {
     Prompter& prompter = platform_.prompter();
     for (;;) {
-        if (!printReceipt(printer)) {
+        if (!printOnce()) {
             printFailed(save);
             return;
         }
@@ -76,6 +93,18 @@ void ReceiptOutput::readLogo(bool printLogo) {
     if (const std::optional<LogoGeometry> geometry = readLogoGeometry(db_, prompter, owner_)) logo_ = *geometry;
     if (!printLogo) return;
     if (const std::optional<QByteArray> picture = loadLogoPicture(db_, prompter, owner_)) logoPicture_ = *picture;
+}
+
+bool ReceiptOutput::printOnReceiptPrinter(const ReceiptPrinterSettings& printer) {
+    logo_ = LogoGeometry{};
+    readLogo(options_.printLogo);
+    const QImage logo = options_.printLogo ? QImage::fromData(logoPicture_) : QImage();
+    const QByteArray bytes =
+        escPosReceipt(content_(), options_, EscPosOptions{printer.paperWidth, printer.cut}, logo, logo_);
+    const SendResult sent = ReceiptPrinter(printer).send(bytes);
+    // Out of paper, cover open, out of reach: said first, then the usual question whether to save.
+    if (!sent.ok) platform_.prompter().tell(owner_, sent.problem, MessageIcon::Warning);
+    return sent.ok;
 }
 
 bool ReceiptOutput::printReceipt(const QString& printer) {

@@ -9,6 +9,7 @@
 #include "store/PrintOptions.h"
 
 class Database;
+struct ReceiptPrinterSettings;
 class Platform;
 class PreviewWindow;
 class QWidget;
@@ -17,11 +18,13 @@ class QWidget;
 class ReceiptOutput : public QObject {
     Q_OBJECT
 public:
+    // dataDirectory: where the till's korvane.ini says which receipt printer it has.
     ReceiptOutput(Platform& platform, Database& db, const PrintOptions& options, QWidget* owner,
-                  std::function<ReceiptContent()> content);
+                  std::function<ReceiptContent()> content, QString dataDirectory);
 
-    // 打印小票: prints on the default printer (the print dialog when only that is missing), offers
-    // reprints, then runs `save` once. When no receipt came out the cashier decides whether to save.
+    // 打印小票: prints on the till's ESC/POS receipt printer when it has one, else on the default
+    // printer (the print dialog when only that is missing), offers reprints, then runs `save` once.
+    // When no receipt came out the cashier decides whether to save.
     void printAndSaveSale(std::function<bool()> save);
     // One receipt on the printer; false when no job could be started or the printer refused it.
     bool printReceipt(const QString& printer);
@@ -29,7 +32,10 @@ public:
     PreviewWindow* openPreview();
 
 private:
-    void printAndAskAgain(const QString& printer, const std::function<bool()>& save);
+    // Prints with `printOnce` until no reprint is wanted, then saves; a failed print asks.
+    void printAndAskAgain(const std::function<bool()>& printOnce, const std::function<bool()>& save);
+    // One receipt as ESC/POS bytes to the till's printer; a printer that cannot print says why.
+    bool printOnReceiptPrinter(const ReceiptPrinterSettings& printer);
     void printFailed(const std::function<bool()>& save);
     void readLogo(bool printLogo);
 
@@ -42,4 +48,5 @@ private:
     LogoGeometry logo_;
     QByteArray logoPicture_;
     bool choosingPrinter_ = false;
+    QString dataDirectory_;
 };

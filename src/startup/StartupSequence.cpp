@@ -226,7 +226,7 @@ void StartupSequence::openAndLogIn() {
 }
 
 void StartupSequence::openMainWindow(const CurrentUser& user) {
-    main_ = std::make_unique<MainWindow>(platform_, db_, user);
+    main_ = std::make_unique<MainWindow>(platform_, db_, user, nullptr, dataDirectory_);
     connect(main_.get(), &MainWindow::closed, this, [this] { end(0); });
     connect(main_.get(), &MainWindow::restartRequested, this, &StartupSequence::restart);
     main_->show();
