@@ -18,6 +18,7 @@
 #include "counter/BarcodeScan.h"
 #include "counter/ReceiptNumbering.h"
 #include "devices/CashDrawer.h"
+#include "platform/OffTheWindow.h"
 #include "platform/TillSettings.h"
 #include "settings/ServerSettingsDialog.h"
 #include "store/ServerMigration.h"
@@ -401,17 +402,16 @@ void MainWindow::openCashDrawer() {
         platform_.prompter().tell(this, QStringLiteral("本收银台没有设置钱箱：请在“软件设置 → 选择打印机”中设置小票打印机和钱箱。"));
         return;
     }
-    const SendResult opened = CashDrawer(printer).open();
+    const SendResult opened = callOffTheWindow<SendResult>([printer] { return CashDrawer(printer).open(); });
     if (!opened.ok)
-        platform_.prompter().tell(this, QStringLiteral("钱箱打不开：%1").arg(opened.problem), MessageIcon::Warning);
+        platform_.prompter().tell(this, opened.problem, MessageIcon::Warning);
 }
 
 void MainWindow::openDrawerAfterCash() {
     const ReceiptPrinterSettings printer = TillSettings(dataDirectory_).receiptPrinter();
     if (!printer.opensDrawerOnCash()) return;
     // The sale is stored whatever the drawer does.
-    const SendResult opened = CashDrawer(printer).open();
+    const SendResult opened = callOffTheWindow<SendResult>([printer] { return CashDrawer(printer).open(); });
     if (!opened.ok)
-        platform_.prompter().tell(this, QStringLiteral("本单已保存，但钱箱打不开：%1").arg(opened.problem),
-                                  MessageIcon::Warning);
+        platform_.prompter().tell(this, QStringLiteral("本单已保存。") + opened.problem, MessageIcon::Warning);
 }

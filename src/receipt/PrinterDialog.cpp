@@ -12,6 +12,7 @@
 
 #include "devices/PrinterAddress.h"
 #include "devices/ReceiptPrinter.h"
+#include "platform/OffTheWindow.h"
 #include "platform/Printing.h"
 #include "platform/Prompter.h"
 #include "platform/TillSettings.h"
@@ -152,8 +153,10 @@ void PrinterDialog::printTestPage() {
     page.note = QStringLiteral("连接：%1\n纸宽：%2 毫米\n中文、数字 0123456789 和 ABC 都应清楚。")
                     .arg(settings->address)
                     .arg(settings->paperWidth);
-    const SendResult sent = ReceiptPrinter(*settings).send(
-        escPosReceipt(page, PrintOptions{}, EscPosOptions{settings->paperWidth, settings->cut}, QImage(), LogoGeometry{}));
+    const QByteArray bytes =
+        escPosReceipt(page, PrintOptions{}, EscPosOptions{settings->paperWidth, settings->cut}, QImage(), LogoGeometry{});
+    const ReceiptPrinterSettings printer = *settings;
+    const SendResult sent = callOffTheWindow<SendResult>([printer, bytes] { return ReceiptPrinter(printer).send(bytes); });
     prompter_.tell(this, sent.ok ? QStringLiteral("测试页已发送到小票打印机。") : sent.problem,
                    sent.ok ? MessageIcon::Information : MessageIcon::Warning);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "devices/ReceiptPrinter.h"
+#include "platform/OffTheWindow.h"
 #include "platform/Platform.h"
 #include "platform/TillSettings.h"
 #include "platform/Printing.h"
@@ -101,7 +102,8 @@ bool ReceiptOutput::printOnReceiptPrinter(const ReceiptPrinterSettings& printer)
     const QImage logo = options_.printLogo ? QImage::fromData(logoPicture_) : QImage();
     const QByteArray bytes =
         escPosReceipt(content_(), options_, EscPosOptions{printer.paperWidth, printer.cut}, logo, logo_);
-    const SendResult sent = ReceiptPrinter(printer).send(bytes);
+    const SendResult sent =
+        callOffTheWindow<SendResult>([printer, bytes] { return ReceiptPrinter(printer).send(bytes); });
     // Out of paper, cover open, out of reach: said first, then the usual question whether to save.
     if (!sent.ok) platform_.prompter().tell(owner_, sent.problem, MessageIcon::Warning);
     return sent.ok;
