@@ -1,11 +1,16 @@
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include "../devices/FakePrinter.h"
 #include "../counter/CounterTestWindow.h"
 #include "EscPosDecoder.h"
+#include "platform/TillSettings.h"
+#include "receipt/PrinterDialog.h"
 
 namespace {
 
@@ -28,6 +33,7 @@ private slots:
     void printerThatCannotPrintLetsTheSaleBeStored_data();
     void printerThatCannotPrintLetsTheSaleBeStored();
     void drawerKeyAndMenu();
+    void printerDialogSetsUpTheReceiptPrinter();
 
 private:
     void configure(const QString& address, const QString& extra = QString()) const {
@@ -141,6 +147,43 @@ void EscPosPrintingTest::drawerKeyAndMenu() {
     c_->window->findChild<QAction*>(QStringLiteral("打开钱箱"))->trigger();
     const EscPosDocument pulses = decodeEscPos(printer->received(10));
     QCOMPARE(pulses.count(EscPosCommand::Kind::DrawerPulse), 2);
+}
+
+void EscPosPrintingTest::printerDialogSetsUpTheReceiptPrinter() {
+    std::unique_ptr<FakePrinter> printer = FakePrinter::onTcp(ready);
+    PrinterDialog dialog(c_->platform.printers, c_->platform.prompts, nullptr, c_->dir->path());
+    dialog.show();
+    // A till without settings prints through the print system.
+    QVERIFY(control<QRadioButton>(&dialog, QStringLiteral("单选框_系统打印机"))->isChecked());
+    QVERIFY(!control<QGroupBox>(&dialog, QStringLiteral("分组框_小票打印机"))->isEnabled());
+    control<QRadioButton>(&dialog, QStringLiteral("单选框_小票打印机"))->click();
+    auto* address = control<QLineEdit>(&dialog, QStringLiteral("编辑框_连接地址"));
+    // A wrong address is said and nothing is written.
+    address->setText(QStringLiteral("ftp://printer"));
+    c_->platform.prompts.expectStartingWith(QStringLiteral("小票打印机地址“ftp://printer”无效"));
+    QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("按钮_保存")), Qt::LeftButton);
+    QVERIFY(!QFile::exists(c_->dir->file(QStringLiteral("korvane.ini"))));
+    address->setText(printer->address());
+    control<QComboBox>(&dialog, QStringLiteral("组合框_纸宽"))->setCurrentIndex(1);
+    control<QComboBox>(&dialog, QStringLiteral("组合框_钱箱"))->setCurrentIndex(1);
+    c_->platform.prompts.expect(QStringLiteral("测试页已发送到小票打印机。"));
+    QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("按钮_打印测试页")), Qt::LeftButton);
+    const EscPosDocument page = decodeEscPos(printer->received(20).mid(printer->received().indexOf("\x1b@")));
+    QVERIFY(page.lineWith(QStringLiteral("打印测试页")) >= 0);
+    QVERIFY(page.endsWithCut);
+    QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("按钮_保存")), Qt::LeftButton);
+    const ReceiptPrinterSettings saved = TillSettings(c_->dir->path()).receiptPrinter();
+    QCOMPARE(saved.kind, ReceiptPrinterSettings::Kind::EscPos);
+    QCOMPARE(saved.address, printer->address());
+    QCOMPARE(saved.paperWidth, 80);
+    QCOMPARE(saved.drawer, ReceiptPrinterSettings::Drawer::Pin5);
+    // Readable by the till's own account only.
+    const QFile::Permissions mode = QFile(c_->dir->file(QStringLiteral("korvane.ini"))).permissions();
+    QVERIFY(!(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    // Opened again, the dialog shows what is set.
+    PrinterDialog again(c_->platform.printers, c_->platform.prompts, nullptr, c_->dir->path());
+    QVERIFY(control<QRadioButton>(&again, QStringLiteral("单选框_小票打印机"))->isChecked());
+    QCOMPARE(control<QLineEdit>(&again, QStringLiteral("编辑框_连接地址"))->text(), printer->address());
 }
 
 QTEST_MAIN(EscPosPrintingTest)
