@@ -39,6 +39,7 @@ private slots:
     void addProduct_data();
     void addProduct();
     void priceBoxTakesDecimalNumbersOnly();
+    void productBarcodes();
     void modifyProduct_data();
     void modifyProduct();
     void deleteProductAndRenumber();
@@ -444,6 +445,31 @@ void SettingsTest::addProduct() {
         QCOMPARE(in("编辑框_名称")->text(), name);
         QCOMPARE(offered->count(), 4);
     }
+}
+
+void SettingsTest::productBarcodes() {
+    QVERIFY(openSettings());
+    in<QTabWidget>("高级选择夹1")->setCurrentIndex(SettingsWindow::ProductTab);
+    retype(in("编辑框_名称"), QStringLiteral("可乐"));
+    retype(in("编辑框_单价"), QStringLiteral("3"));
+    retype(in("编辑框_条码"), QStringLiteral("6901234567892"));
+    clickButton(settings_, "按钮_添加");
+    QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT 条码 FROM 商品名称 WHERE 名称 = '可乐'")), QStringLiteral("6901234567892"));
+    QCOMPARE(shownColumn(products(), 3).last(), QStringLiteral("6901234567892"));
+    QVERIFY(in("编辑框_条码")->text().isEmpty());
+    // A second product with the same code is refused, saying which code.
+    retype(in("编辑框_名称"), QStringLiteral("雪碧"));
+    retype(in("编辑框_单价"), QStringLiteral("3"));
+    retype(in("编辑框_条码"), QStringLiteral("6901234567892"));
+    c_->platform.prompts.expect(QStringLiteral("添加失败！\n条码“6901234567892”已经是另一个商品的条码，同一个条码只能给一个商品。"));
+    clickButton(settings_, "按钮_添加");
+    QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 商品名称 WHERE 条码 IS NOT NULL")), QStringLiteral("1"));
+    // Selecting a product shows its code; clearing the box takes the code away.
+    products()->setCurrentIndex(products()->model()->index(4, 1));
+    QCOMPARE(in("编辑框_条码")->text(), QStringLiteral("6901234567892"));
+    retype(in("编辑框_条码"), QString());
+    clickButton(settings_, "按钮_修改");
+    QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 商品名称 WHERE 条码 IS NULL")), QStringLiteral("5"));
 }
 
 void SettingsTest::priceBoxTakesDecimalNumbersOnly() {
