@@ -38,6 +38,12 @@ QString DescriptorLink::timedOut() const {
 }
 
 bool DescriptorLink::writeAll(const QByteArray& bytes, QDeadlineTimer deadline, QString* problem) {
+    if (send(bytes, deadline, problem)) return true;
+    dropPending();
+    return false;
+}
+
+bool DescriptorLink::send(const QByteArray& bytes, QDeadlineTimer deadline, QString* problem) {
     problem->clear();
     QDeadlineTimer stall(LinkLimits::writeMs);
     qsizetype done = 0;
@@ -50,20 +56,17 @@ bool DescriptorLink::writeAll(const QByteArray& bytes, QDeadlineTimer deadline, 
         }
         if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
             *problem = QStringLiteral("向小票打印机“%1”发送时出错：%2。").arg(name_, systemErrorText(errno));
-            dropPending();
             return false;
         }
         const int wait = waitMs(deadline, stall);
         if (wait == 0) {
             *problem = timedOut();
-            dropPending();
             return false;
         }
         pollfd ready{fd_, POLLOUT, 0};
         // A broken link shows as an error from the next write.
         if (::poll(&ready, 1, wait) < 0 && errno != EINTR) {
             *problem = QStringLiteral("向小票打印机“%1”发送时出错：%2。").arg(name_, systemErrorText(errno));
-            dropPending();
             return false;
         }
     }
@@ -83,7 +86,6 @@ bool DescriptorLink::waitUntilSent(QDeadlineTimer deadline, QString* problem) {
         const int wait = waitMs(deadline, stall);
         if (wait == 0) {
             *problem = timedOut();
-            dropPending();
             return false;
         }
         // The queue gives no event when it shrinks: look again shortly.
@@ -103,7 +105,7 @@ std::optional<quint8> DescriptorLink::ask(const QByteArray& request, QDeadlineTi
     // Anything that came unasked (automatic status) must not pass for the answer.
     discardInput();
     QString ignored;
-    if (!writeAll(request, deadline, &ignored)) return std::nullopt;
+    if (!send(request, deadline, &ignored)) return std::nullopt;
     for (;;) {
         const qint64 wait = deadline.remainingTime();
         if (wait <= 0) return std::nullopt;

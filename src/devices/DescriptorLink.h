@@ -30,6 +30,8 @@ protected:
     virtual void dropPending() {}
 
 private:
+    // writeAll without giving up what is queued on failure.
+    bool send(const QByteArray& bytes, QDeadlineTimer deadline, QString* problem);
     void discardInput();
     bool waitUntilSent(QDeadlineTimer deadline, QString* problem);
     QString timedOut() const;

@@ -8,8 +8,8 @@
 
 struct PrinterAddress;
 
-// One connection to a receipt printer. Every call returns by its deadline: the counter calls
-// these from the window's thread. Closing happens when the link goes.
+// One connection to a receipt printer. Every call returns by its (finite) deadline: the counter
+// calls these from the window's thread. Closing happens when the link goes.
 class PrinterLink {
 public:
     virtual ~PrinterLink() = default;

@@ -485,15 +485,19 @@ void ReceiptPrinterTest::unreachablePrinterFails() {
 void ReceiptPrinterTest::printerThatNeverReadsGivesUp_data() {
     QTest::addColumn<QString>("link");
     QTest::addColumn<int>("size");
+    // Seconds within which it must have given up.
+    QTest::addColumn<int>("within");
     // More than the system's buffers on both sides hold.
-    QTest::newRow("network printer") << "tcp" << 16 * 1024 * 1024;
-    // The line's speed stretches the time limit by minutes, but a line that stops moving still ends it.
-    QTest::newRow("serial line") << "serial" << 1024 * 1024;
+    QTest::newRow("network printer") << "tcp" << 16 * 1024 * 1024 << 15;
+    // The line's speed stretches the time limit by minutes, but a line that stops moving ends it
+    // (the terminal's buffers may take one more piece first).
+    QTest::newRow("serial line") << "serial" << 1024 * 1024 << 25;
 }
 
 void ReceiptPrinterTest::printerThatNeverReadsGivesUp() {
     QFETCH(QString, link);
     QFETCH(int, size);
+    QFETCH(int, within);
     const std::unique_ptr<FakePrinter> printer =
         link == QLatin1String("tcp") ? FakePrinter::onTcp(ready, FakePrinter::Reading::NeverReads)
                                      : FakePrinter::onSerialLine(ready, FakePrinter::Reading::NeverReads);
@@ -506,7 +510,7 @@ void ReceiptPrinterTest::printerThatNeverReadsGivesUp() {
     const SendResult result = ReceiptPrinter(escpos(address)).send(QByteArray(size, 'x'));
     QVERIFY(!result.ok);
     QVERIFY2(result.problem.contains(QStringLiteral("在限定时间内没有收下要打印的内容")), qPrintable(result.problem));
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < within * 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void ReceiptPrinterTest::drawerPulse_data() {
