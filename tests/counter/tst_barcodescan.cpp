@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QDialog>
 #include <QTest>
 
 #include "CounterTestWindow.h"
@@ -17,6 +19,7 @@ private slots:
     void scansAddOneLine();
     void slowTypingIsNoScan();
     void scanAfterTypedTextStartsAfresh();
+    void scanIntoAnOpenDialogAddsNoLine();
 
 private:
     // Each key `msPerKey` after the last, as a scanner sends them.
@@ -116,6 +119,21 @@ void BarcodeScanTest::scanAfterTypedTextStartsAfresh() {
     scan(QStringLiteral("6901234567892"));
     QCOMPARE(c_->rows(), 1);
     QCOMPARE(c_->row(0).at(1), QStringLiteral("可口可乐 330ml"));
+}
+
+void BarcodeScanTest::scanIntoAnOpenDialogAddsNoLine() {
+    // The settings window is open over the counter and has the keyboard: the burst is its input.
+    c_->window->findChild<QAction*>(QStringLiteral("软件设置"))->trigger();
+    QDialog* settings = c_->window->findChild<QDialog*>(QStringLiteral("SettingsWindow"));
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == settings);
+    for (const QChar digit : QStringLiteral("6901234567892")) QTest::keyClick(focus, digit.toLatin1(), Qt::NoModifier, 1);
+    QTest::keyClick(focus, Qt::Key_Return, Qt::NoModifier, 1);
+    c_->platform.prompts.reset();
+    QCOMPARE(c_->rows(), 0);
+    QCOMPARE(c_->text("编辑框_名称"), QString());
 }
 
 QTEST_MAIN(BarcodeScanTest)
