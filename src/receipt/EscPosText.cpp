@@ -1,42 +1,30 @@
 #include "receipt/EscPosText.h"
 
-#include <iconv.h>
+#include <QStringEncoder>
+#include <algorithm>
 
 #include <QChar>
 #include <cstdint>
 
 namespace {
 
-// glibc's converter to GB18030, one per thread (an iconv handle keeps state while it converts).
+// Qt's converter to GB18030 (the same the store's text rules count with), one per thread.
 class Gb18030Encoder {
 public:
-    Gb18030Encoder() : handle_(iconv_open("GB18030", "UTF-32LE")) {}
-    ~Gb18030Encoder() {
-        if (valid()) iconv_close(handle_);
-    }
-    Gb18030Encoder(const Gb18030Encoder&) = delete;
-    Gb18030Encoder& operator=(const Gb18030Encoder&) = delete;
+    Gb18030Encoder() : encoder_("GB18030", QStringConverter::Flag::Stateless) {}
 
     // The code point's bytes into `out`; their count, 0 when it cannot be converted.
     int encode(char32_t codePoint, char (&out)[8]) {
-        if (!valid()) return 0;
-        char in[4];
-        for (int i = 0; i < 4; ++i) in[i] = static_cast<char>((codePoint >> (8 * i)) & 0xFF);
-        char* inAt = in;
-        size_t inLeft = sizeof in;
-        char* outAt = out;
-        size_t outLeft = sizeof out;
-        if (iconv(handle_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1)) {
-            iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-            return 0;
-        }
-        return static_cast<int>(sizeof out - outLeft);
+        if (!encoder_.isValid()) return 0;
+        encoder_.resetState();
+        const QByteArray bytes = encoder_.encode(QString::fromUcs4(&codePoint, 1));
+        if (encoder_.hasError() || bytes.isEmpty() || bytes.size() > qsizetype(sizeof out)) return 0;
+        std::copy(bytes.cbegin(), bytes.cend(), out);
+        return static_cast<int>(bytes.size());
     }
 
 private:
-    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)); }
-
-    iconv_t handle_;
+    QStringEncoder encoder_;
 };
 
 Gb18030Encoder& encoder() {
