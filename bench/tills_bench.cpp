@@ -155,7 +155,7 @@ int runTill(const QString& url, int sales) {
         const std::optional<QString> number = ReceiptNumbers(db).claim(key, shown, next);
         if (!number) return 3;
         SalesBook::Sale sale{*number, QDateTime(QDate(2026, 12, 13), QTime(10, 0)), QStringLiteral("3"),
-                             QStringLiteral("37.50"), QStringLiteral("admin"), QStringLiteral(" "), {}, key};
+                             QStringLiteral("37.50"), QStringLiteral("admin"), QStringLiteral(" "), {}, key, {}};
         for (int line = 0; line < 3; ++line)
             sale.lines.append(SalesBook::makeLine(QStringLiteral("商品"), QStringLiteral("1"), QStringLiteral("12.5"), false, {}, {}));
         if (!SalesBook(db).storeSale(sale)) return 4;

@@ -82,7 +82,12 @@ bool SaleSaver::storeSale(const QString& number) {
                          ui_.cashier->text(),
                          note + QLatin1Char(' '),
                          {},
-                         key_};
+                         key_,
+                         {}};
+    // A plain sale is paid whole by the one method on screen: what was charged after discount.
+    const QString method = ui_.payment->text().trimmed();
+    sale.payments.append({method.isEmpty() ? QStringLiteral("未填写") : method,
+                          formatMoneyText(lines_.sumSaleColumn(SaleLines::Discounted))});
     const QString lineNote = QLatin1Char(' ') + note;
     sale.lines.reserve(lines_.lineCount());
     for (int row = 0; row < lines_.lineCount(); ++row) {

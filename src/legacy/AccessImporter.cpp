@@ -99,6 +99,7 @@ public:
     // An error text when the import must stop.
     QString run(const QStringList& accessTables) {
         for (const TableLayout& layout : ImportTarget::tables()) {
+            if (!layout.inOldFiles) continue;
             QString accessName;
             for (const QString& name : accessTables)
                 if (name.compare(layout.name, Qt::CaseInsensitive) == 0) accessName = name;

@@ -20,6 +20,8 @@ public:
     struct Table {
         QString name;
         QList<Column> columns;  // ID first
+        // The old program's files have this table; ours alone keep the others.
+        bool inOldFiles = true;
     };
     // Our tables in the order they are filled: receipts before their lines, settings last.
     static const QList<Table>& tables();

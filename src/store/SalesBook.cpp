@@ -40,6 +40,11 @@ bool SalesBook::storeSale(const Sale& sale) {
     for (const Line& line : sale.lines) {
         if (!insertLine(receipt, line)) return false;
     }
+    for (const Payment& payment : sale.payments) {
+        if (!db_.execute(QStringLiteral("INSERT INTO 付款明细 (关联, 方式, 金额) VALUES (?, ?, ?)"),
+                         {receipt, payment.method, payment.amount}))
+            return false;
+    }
     if (keyed && !db_.execute(QStringLiteral("INSERT INTO korvane_sale_keys (sale_key, 销售票号, sale) VALUES (?, ?, ?) "
                                              "ON CONFLICT (sale_key) DO UPDATE SET 销售票号 = EXCLUDED.销售票号, "
                                              "sale = EXCLUDED.sale"),
@@ -70,6 +75,14 @@ std::optional<QList<SalesBook::StoredLine>> SalesBook::receiptLines(qint64 recei
                        rows.text(QStringLiteral("折后")), rows.text(QStringLiteral("备注"))}});
     }
     return lines;
+}
+
+std::optional<QList<SalesBook::Payment>> SalesBook::payments(qint64 receipt) {
+    RecordSet rows = db_.query(QStringLiteral("SELECT 方式, 金额 FROM 付款明细 WHERE 关联 = ? ORDER BY ID"), {receipt});
+    if (!rows.ok()) return std::nullopt;
+    QList<Payment> paid;
+    for (; !rows.isPastLast(); rows.next()) paid.append({rows.text(QStringLiteral("方式")), rows.text(QStringLiteral("金额"))});
+    return paid;
 }
 
 QString SalesBook::lineNote(qint64 lineId) {

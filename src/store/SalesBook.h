@@ -25,6 +25,12 @@ public:
         qint64 id = 0;
         Line line;
     };
+    // One payment method's part of what the customer was charged after discount.
+    struct Payment {
+        QString method;
+        QString amount;  // money text
+        bool operator==(const Payment& other) const { return method == other.method && amount == other.amount; }
+    };
     struct Sale {
         QString receiptNumber;
         QDateTime time;
@@ -35,6 +41,8 @@ public:
         QList<Line> lines;
         // Where tills share the data: the sale's own key, so a retry after a lost reply finds it.
         QString key;
+        // How it was paid; stored with it.
+        QList<Payment> payments;
     };
     struct Totals {
         QString quantity;
@@ -56,6 +64,10 @@ public:
     std::optional<Totals> receiptTotals(qint64 receipt);
     // The receipt's lines in the order they were stored; none when they could not be read.
     std::optional<QList<StoredLine>> receiptLines(qint64 receipt);
+    // How a stored sale was paid, in the order the parts were given; empty for a sale stored
+    // before payments were kept (shown as unrecordedPayment()). None when it could not be read.
+    std::optional<QList<Payment>> payments(qint64 receipt);
+    static QString unrecordedPayment() { return QStringLiteral("未记录"); }
     // The stored note of one line; empty when it has none.
     QString lineNote(qint64 lineId);
 

@@ -1,7 +1,7 @@
--- Korvane database, version 2 (version 1 and the step to 2: migrate-sqlite-2.sql). Each statement ends with ";" at the end of its line.
+-- Korvane database, version 3 (the steps from version 1: migrate-sqlite-2.sql, migrate-sqlite-3.sql). Each statement ends with ";" at the end of its line.
 -- Texts: '' is refused (NULL is allowed) and lengths are counted in characters.
 PRAGMA application_id = 1263687246;
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE 客户资料 (
     ID   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -54,6 +54,17 @@ CREATE TABLE 销售详情 (
     备注 TEXT COLLATE NOCASE CHECK (备注 <> '')
 ) STRICT;
 CREATE INDEX 销售详情_关联 ON 销售详情 (关联);
+
+-- How each sale was paid: one row per payment method, the amounts adding up to what the
+-- customer was charged after discount. Sales stored before version 3 have none.
+CREATE TABLE 付款明细 (
+    ID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    关联 INTEGER NOT NULL REFERENCES 销售记录 (ID) ON UPDATE CASCADE ON DELETE CASCADE
+         CHECK (关联 BETWEEN -2147483648 AND 2147483647),
+    方式 TEXT COLLATE NOCASE CHECK (方式 <> '' AND length(方式) <= 50),
+    金额 TEXT COLLATE NOCASE CHECK (金额 <> '' AND length(金额) <= 50)
+) STRICT;
+CREATE INDEX 付款明细_关联 ON 付款明细 (关联);
 
 CREATE TABLE 配置文件 (
     ID             INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -96,6 +96,9 @@ void SaveSaleTest::twoLinesWithANote() {
     QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT group_concat(名称 || ':' || 折后 || ':' || 备注, ';') "
                                             "FROM 销售详情 WHERE 关联 = 402 ORDER BY ID")),
              QStringLiteral("O'Brien:28.50: N;茶:4.75: N"));
+    // How it was paid: the method on screen and what was charged after the discount.
+    QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT 方式 || '|' || 金额 FROM 付款明细 WHERE 关联 = 402")),
+             QStringLiteral("现金|33.25"));
 }
 
 void SaveSaleTest::startNumber_data() {

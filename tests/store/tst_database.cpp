@@ -17,6 +17,8 @@
 #include "store/Customers.h"
 #include "store/Database.h"
 #include "store/PaymentMethods.h"
+#include "store/SalesBook.h"
+#include "store/Schema.h"
 #include "store/ShopSettings.h"
 #include "store/Transaction.h"
 #include "widgets/DropDownEdit.h"
@@ -81,6 +83,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
     QTest::newRow("用户登录") << "用户登录" << QStringList{"ID", "用户名", "权限", "密码"};
     QTest::newRow("销售记录") << "销售记录" << QStringList{"ID", "销售票号", "销售时间", "数量", "金额", "收银员", "备注"};
     QTest::newRow("销售详情") << "销售详情" << QStringList{"ID", "关联", "名称", "数量", "单价", "金额", "折后", "备注"};
+    QTest::newRow("付款明细") << "付款明细" << QStringList{"ID", "关联", "方式", "金额"};
     QTest::newRow("配置文件") << "配置文件"
                           << QStringList{"ID",     "店名",     "全局单号格式", "单号格式",       "备注",
                                          "客户",   "电话",     "折扣",         "付款方式的选中", "保存销售记录",
@@ -107,7 +110,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder() {
                                                         "table_schema = current_schema() AND table_name NOT LIKE 'korvane%'")
                                        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
                                                         "name NOT LIKE 'sqlite%'")),
-             QStringLiteral("7"));
+             QStringLiteral("8"));
 }
 
 void DatabaseTest::seedRowsAndNextIds() {
@@ -402,8 +405,10 @@ void DatabaseTest::fillListNumbersRowsAndKeepsIds() {
 
 namespace {
 
-// Takes a current database back to version 1, as the previous release left it: no barcodes.
+// Takes a current database back to version 1, as the first release left it: no barcodes, no
+// payments kept.
 bool makeVersionOne(const TestStore& store) {
+    if (!store.exec(QStringLiteral("DROP TABLE 付款明细"))) return false;
     if (store.isServer())
         return store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) &&
                store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
@@ -426,7 +431,7 @@ void DatabaseTest::olderDatabaseIsUpgradedInOneStep() {
     QCOMPARE(version(store), QStringLiteral("1"));
     Database db;
     QVERIFY2(db.open(store.target()), qPrintable(db.problem()));
-    QCOMPARE(version(store), QStringLiteral("2"));
+    QCOMPARE(version(store), QString::number(Schema::version));
     // The old rows are all there, and a product can now carry a barcode.
     QCOMPARE(store.scalar(QStringLiteral("SELECT count(*) FROM 商品名称")), QStringLiteral("5"));
     QVERIFY(Catalogue(db).add(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("6901234567892")));
@@ -437,7 +442,9 @@ void DatabaseTest::olderDatabaseIsUpgradedInOneStep() {
     // Opening again changes nothing more.
     db.close();
     QVERIFY(db.open(store.target()));
-    QCOMPARE(version(store), QStringLiteral("2"));
+    QCOMPARE(version(store), QString::number(Schema::version));
+    // Sales stored before payments were kept read as such.
+    QCOMPARE(SalesBook(db).payments(401).value(), QList<SalesBook::Payment>{});
 }
 
 void DatabaseTest::upgradeThatFailsLeavesTheDatabaseAsItWas() {

@@ -10,7 +10,7 @@ namespace {
 SalesBook::Sale saleWithTwoLines() {
     SalesBook::Sale sale{QStringLiteral("2612110000007"), QDateTime(QDate(2026, 12, 11), QTime(9, 30, 5)),
                          QStringLiteral("3"), QStringLiteral("35.50"), QStringLiteral("O'Brien"),
-                         QStringLiteral("it's 50%_\\ "), {}, {}};
+                         QStringLiteral("it's 50%_\\ "), {}, {}, {}};
     sale.lines.append({QStringLiteral("打印机"), QStringLiteral("2"), QStringLiteral("15.00"), QStringLiteral("30.00"),
                        QStringLiteral("27.00"), QStringLiteral(" it's")});
     sale.lines.append({QStringLiteral("电源线"), QStringLiteral("1"), QStringLiteral("5.50"), QStringLiteral("5.50"),
@@ -35,6 +35,7 @@ private slots:
     void lineCorrectionsKeepTheTotals();
     void lastReceiptNumberIsTheNewestReceipts_data();
     void lastReceiptNumberIsTheNewestReceipts();
+    void paymentsGoWithTheSale();
 
 private:
     QString count(const char* table) const {
@@ -181,6 +182,25 @@ void SalesBookTest::lastReceiptNumberIsTheNewestReceipts() {
     const std::optional<QString> read = ReceiptNumbers(*db_).lastReceiptNumber();
     QVERIFY(read);
     QCOMPARE(*read, last);
+}
+
+void SalesBookTest::paymentsGoWithTheSale() {
+    SalesBook book(*db_);
+    SalesBook::Sale sale = saleWithTwoLines();
+    sale.payments = {{QStringLiteral("现金"), QStringLiteral("20.00")}, {QStringLiteral("微信"), QStringLiteral("12.50")}};
+    QVERIFY(book.storeSale(sale));
+    const qint64 receipt = dir_->scalar(QStringLiteral("SELECT max(ID) FROM 销售记录")).toLongLong();
+    QCOMPARE(book.payments(receipt).value(), sale.payments);
+    // A payment the table refuses takes the whole sale with it.
+    const QString receipts = count("销售记录");
+    sale.payments.append({QString(), QStringLiteral("1.00")});
+    QVERIFY(!book.storeSale(sale));
+    QCOMPARE(count("销售记录"), receipts);
+    QCOMPARE(count("付款明细"), QStringLiteral("2"));
+    // Deleting the sale deletes how it was paid.
+    QVERIFY(book.deleteSale(receipt));
+    QCOMPARE(count("付款明细"), QStringLiteral("0"));
+    QVERIFY(book.payments(receipt).value().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SalesBookTest)

@@ -12,6 +12,7 @@
 #include "records/DataInitialiser.h"
 #include "store/BlankDatabase.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 #include "store/StoreProblem.h"
 #include "store/Transaction.h"
 
@@ -185,7 +186,8 @@ void StoreFaultsTest::filesOfAnotherShapeAreRefusedUntouched_data() {
                                    << StoreProblem::tablesDiffer(QStringLiteral("缺少表“付款方式”"));
     QTest::newRow("extra column") << "ALTER TABLE 客户资料 ADD COLUMN 地址 TEXT"
                                   << StoreProblem::tablesDiffer(QStringLiteral("表“客户资料”的列与本程序的不同"));
-    QTest::newRow("newer version") << "PRAGMA user_version = 3" << StoreProblem::newerVersion();
+    QTest::newRow("newer version") << QStringLiteral("PRAGMA user_version = %1").arg(Schema::version + 1)
+                                   << StoreProblem::newerVersion();
     QTest::newRow("another program's database") << "PRAGMA application_id = 7" << StoreProblem::notKorvane();
 }
 
