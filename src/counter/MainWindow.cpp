@@ -16,6 +16,8 @@
 #include "counter/PaymentPanel.h"
 #include "counter/ProductTypeAhead.h"
 #include "counter/BarcodeScan.h"
+#include "counter/HeldSales.h"
+#include "counter/HeldSalesDialog.h"
 #include "counter/ReceiptNumbering.h"
 #include "devices/CashDrawer.h"
 #include "platform/OffTheWindow.h"
@@ -42,6 +44,7 @@
 #include "store/NumberRules.h"
 #include "store/PaymentMethods.h"
 #include "store/ShopSettings.h"
+#include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
@@ -107,6 +110,9 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
         connect(shortcut, &QShortcut::activated, this, &MainWindow::enterPressed);
     }
     connect(ui_.drawerAction, &QAction::triggered, this, &MainWindow::openCashDrawer);
+    connect(ui_.cancelSaleButton, &QPushButton::clicked, this, &MainWindow::cancelSale);
+    connect(ui_.holdButton, &QPushButton::clicked, this, &MainWindow::holdSale);
+    connect(ui_.recallButton, &QPushButton::clicked, this, &MainWindow::recallSale);
     auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(f8, &QShortcut::activated, this, &MainWindow::openCashDrawer);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -414,4 +420,80 @@ void MainWindow::openDrawerAfterCash() {
     const SendResult opened = callOffTheWindow<SendResult>([printer] { return CashDrawer(printer).open(); });
     if (!opened.ok)
         platform_.prompter().tell(this, QStringLiteral("本单已保存。") + opened.problem, MessageIcon::Warning);
+}
+
+void MainWindow::clearCounter() {
+    lines_->clearSale();
+    lines_->resetEntry();
+    payment_->clearPayment();
+    ui_.name->setFocus();
+}
+
+void MainWindow::cancelSale() {
+    Prompter& prompter = platform_.prompter();
+    if (lines_->lineCount() == 0) {
+        prompter.tell(this, QStringLiteral("没有可以取消的商品！"));
+        return;
+    }
+    if (prompter.confirm(this, QStringLiteral("确定取消本单吗？本单的商品将全部清除。"), MessageIcon::Question,
+                         QStringLiteral("提示"), DefaultButton::Negative))
+        clearCounter();
+}
+
+void MainWindow::holdSale() {
+    Prompter& prompter = platform_.prompter();
+    if (lines_->lineCount() == 0) {
+        prompter.tell(this, QStringLiteral("没有可以挂单的商品！"));
+        return;
+    }
+    HeldSales::Sale sale;
+    sale.heldAt = formatDateTimeText(platform_.clock().now());
+    sale.cashier = ui_.cashier->text();
+    for (int row = 0; row < lines_->lineCount(); ++row) {
+        sale.lines << QStringList{lines_->cell(row, SaleLines::Name), lines_->cell(row, SaleLines::Quantity),
+                                  lines_->cell(row, SaleLines::UnitPrice), lines_->cell(row, SaleLines::Amount),
+                                  lines_->cell(row, SaleLines::Discounted)};
+    }
+    sale.discountOn = ui_.discountSwitch->isChecked();
+    sale.discountRate = ui_.discountCombo->currentText();
+    sale.customer = ui_.customer->text();
+    sale.phone = ui_.phone->text();
+    sale.payment = ui_.payment->text();
+    sale.note = ui_.notes->toPlainText();
+    HeldSales held(dataDirectory_);
+    if (!held.add(sale)) {
+        prompter.tell(this, failureMessage(QStringLiteral("挂单失败！本单仍在屏幕上。"), held.problem()), MessageIcon::Error);
+        return;
+    }
+    clearCounter();
+}
+
+void MainWindow::recallSale() {
+    Prompter& prompter = platform_.prompter();
+    if (lines_->lineCount() > 0) {
+        prompter.tell(this, QStringLiteral("当前还有未保存的商品：请先保存、挂单或取消本单，再取单。"));
+        return;
+    }
+    HeldSales held(dataDirectory_);
+    HeldSalesDialog dialog(held, prompter, this);
+    if (!dialog.fill()) return;
+    const std::optional<QList<HeldSales::Sale>> parked = held.all();
+    if (parked && parked->isEmpty()) {
+        prompter.tell(this, QStringLiteral("没有挂起的销售单。"));
+        return;
+    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    const HeldSales::Sale sale = dialog.chosen();
+    // Taken out of the file first: a sale is never both parked and on screen.
+    if (!held.remove(sale.id)) {
+        prompter.tell(this, failureMessage(QStringLiteral("取单失败！"), held.problem()), MessageIcon::Error);
+        return;
+    }
+    for (const QStringList& line : sale.lines) lines_->restoreLine(line);
+    ui_.discountSwitch->setChecked(sale.discountOn);
+    ui_.discountCombo->setEditText(sale.discountRate);
+    ui_.customer->setText(sale.customer);
+    ui_.phone->setText(sale.phone);
+    if (!sale.payment.isEmpty()) ui_.payment->setText(sale.payment);
+    ui_.name->setFocus();
 }

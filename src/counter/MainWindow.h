@@ -67,6 +67,11 @@ private:
     // the counter for the next customer.
     bool storeSale();
     void readShopOptions();
+    // 整单取消, 挂单, 取单: the sale on screen dropped (after a question), parked, or a parked one back.
+    void cancelSale();
+    void holdSale();
+    void recallSale();
+    void clearCounter();
     // 打开钱箱 (F8): a pulse to the drawer on the till's receipt printer.
     void openCashDrawer();
     // After a sale paid in cash is stored, where the till's settings say so.

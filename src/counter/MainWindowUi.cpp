@@ -156,6 +156,13 @@ void MainWindowUi::build(QMainWindow* window) {
     totalsRow->addWidget(totalAmount, 1);
     totalsRow->addWidget(label("标签3", "折后：", discountedTotal, totals));
     totalsRow->addWidget(discountedTotal, 1);
+    // The whole sale on screen: dropped, parked for later, or a parked one brought back.
+    cancelSaleButton = button("按钮_整单取消", "整单取消", totals);
+    holdButton = button("按钮_挂单", "挂单", totals);
+    recallButton = button("按钮_取单", "取单", totals);
+    totalsRow->addWidget(cancelSaleButton);
+    totalsRow->addWidget(holdButton);
+    totalsRow->addWidget(recallButton);
 
     // Payment, customer and phone.
     paymentSwitch = named(new QCheckBox(QStringLiteral("付款方式："), central), "选择框_付款方式");
@@ -237,6 +244,7 @@ void MainWindowUi::build(QMainWindow* window) {
     const QList<QWidget*> tabOrder = {
         receiptNumber,  time,          editTime,      nameCombo,      quantity,      price,
         discountSwitch, discountCombo, deleteButton,  modifyButton,   addButton,     saleList,
+        cancelSaleButton, holdButton, recallButton,
         paymentSwitch,  paymentCombo,  paymentButton, phoneSwitch,    phoneCombo,    setCustomerButton,
         customerSwitch, customerCombo, cashierCombo,  saveOnlyButton, receivedCombo, change,
         previewButton,  printButton};

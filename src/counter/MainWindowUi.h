@@ -52,6 +52,9 @@ struct MainWindowUi {
     QLineEdit* received;            // 编辑框_实收
     QLineEdit* change;              // 编辑框_找零
     QPlainTextEdit* notes;          // 编辑框_备注
+    QPushButton* cancelSaleButton;  // 按钮_整单取消
+    QPushButton* holdButton;        // 按钮_挂单
+    QPushButton* recallButton;      // 按钮_取单
     QPushButton* previewButton;     // 按钮_打印预览
     QPushButton* printButton;       // 按钮_打印小票
     QLabel* pictureBox;             // 图片框1

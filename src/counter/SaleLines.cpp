@@ -198,6 +198,11 @@ void SaleLines::clearSale() {
     ui_.discountedTotal->clear();
 }
 
+void SaleLines::restoreLine(const QStringList& cells) {
+    ui_.saleLines->appendRow(0, QStringList{QString::number(lineCount() + 1)} + cells.mid(0, 5));
+    refreshSaleTotals();
+}
+
 void SaleLines::resetEntry() {
     ui_.name->setText(QString());
     ui_.quantity->setText(QStringLiteral("1"));

@@ -33,6 +33,10 @@ public:
     QString cell(int row, int column) const;
     // After a save: no lines, the three totals blank.
     void clearSale();
+    // A line as it was parked: name, quantity, unit price, amount, after discount; the totals follow.
+    void restoreLine(const QStringList& cells);
+    // The entry boxes ready for the next product.
+    void resetEntry();
 
 signals:
     // The amount the customer owes changed; the amount received follows it.
@@ -42,7 +46,6 @@ private:
     // Columns 4 and 5 of a line, the same whether it is added or modified.
     QStringList amounts(const QString& quantityText, const QString& priceText) const;
     bool nameTooLong(const QString& name);
-    void resetEntry();
     void rowClicked(const QModelIndex& index);
     int selectedRow() const;
     void stepPrice(int direction);
