@@ -18,6 +18,7 @@
 #include "counter/BarcodeScan.h"
 #include "counter/HeldSales.h"
 #include "counter/HeldSalesDialog.h"
+#include "counter/SplitPaymentDialog.h"
 #include "counter/ReceiptNumbering.h"
 #include "devices/CashDrawer.h"
 #include "platform/OffTheWindow.h"
@@ -111,6 +112,11 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     }
     connect(ui_.drawerAction, &QAction::triggered, this, &MainWindow::openCashDrawer);
     connect(ui_.cancelSaleButton, &QPushButton::clicked, this, &MainWindow::cancelSale);
+    connect(ui_.splitButton, &QPushButton::clicked, this, &MainWindow::splitPayment);
+    // A split no longer fits once the lines change.
+    connect(lines_, &SaleLines::amountDueChanged, this, [this] {
+        if (saver_->isSplit()) dropSplit();
+    });
     connect(ui_.holdButton, &QPushButton::clicked, this, &MainWindow::holdSale);
     connect(ui_.recallButton, &QPushButton::clicked, this, &MainWindow::recallSale);
     auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
@@ -227,8 +233,11 @@ bool MainWindow::saveSale() {
 
 bool MainWindow::storeSale() {
     payment_->settleChange();
-    const bool cash = ui_.payment->text() == QStringLiteral("现金");
+    bool cash = ui_.payment->text() == QStringLiteral("现金");
+    for (const SalesBook::Payment& part : saver_->split()) cash = cash || part.method == QStringLiteral("现金");
+    const bool split = saver_->isSplit();
     if (!saver_->saveSale()) return false;
+    if (split) ui_.payment->setText(paymentBeforeSplit_);
     if (cash) openDrawerAfterCash();
     payment_->clearPayment();
     ui_.name->setFocus();
@@ -423,6 +432,7 @@ void MainWindow::openDrawerAfterCash() {
 }
 
 void MainWindow::clearCounter() {
+    if (saver_->isSplit()) dropSplit();
     lines_->clearSale();
     lines_->resetEntry();
     payment_->clearPayment();
@@ -496,4 +506,35 @@ void MainWindow::recallSale() {
     ui_.phone->setText(sale.phone);
     if (!sale.payment.isEmpty()) ui_.payment->setText(sale.payment);
     ui_.name->setFocus();
+}
+
+void MainWindow::splitPayment() {
+    Prompter& prompter = platform_.prompter();
+    if (lines_->lineCount() == 0) {
+        prompter.tell(this, QStringLiteral("没有可以付款的商品！"));
+        return;
+    }
+    QStringList methods;
+    for (int i = 0; i < ui_.paymentCombo->count(); ++i) methods << ui_.paymentCombo->itemText(i);
+    if (methods.isEmpty()) methods << QStringLiteral("现金");
+    SplitPaymentDialog dialog(lines_->sumSaleColumn(SaleLines::Discounted), methods, prompter, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!saver_->isSplit()) paymentBeforeSplit_ = ui_.payment->text();
+    saver_->setSplit(dialog.parts());
+    QStringList shown;
+    QString cash = QStringLiteral("0.00");
+    for (const SalesBook::Payment& part : dialog.parts()) {
+        shown << part.method + QLatin1Char(' ') + part.amount;
+        if (part.method == QStringLiteral("现金")) cash = part.amount;
+    }
+    // The receipt names every part; change is given from the cash part only.
+    ui_.payment->setText(shown.join(QStringLiteral("、")));
+    payment_->setCashDue(cash);
+    payment_->writeReceived(cash);
+}
+
+void MainWindow::dropSplit() {
+    saver_->clearSplit();
+    payment_->clearCashDue();
+    ui_.payment->setText(paymentBeforeSplit_);
 }

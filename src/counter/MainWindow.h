@@ -72,6 +72,9 @@ private:
     void holdSale();
     void recallSale();
     void clearCounter();
+    // 分开付款: the amount due shared over several payment methods.
+    void splitPayment();
+    void dropSplit();
     // 打开钱箱 (F8): a pulse to the drawer on the till's receipt printer.
     void openCashDrawer();
     // After a sale paid in cash is stored, where the till's settings say so.
@@ -105,6 +108,8 @@ private:
     ReceiptNumbering* numbering_ = nullptr;
     bool followingOtherTills_ = false;
     QString dataDirectory_;
+    // The payment text on screen before the sale was split, given back when the split is dropped.
+    QString paymentBeforeSplit_;
     SaleSaver* saver_ = nullptr;
     ReceiptOutput* receipts_ = nullptr;
     CustomerChoosers* customers_ = nullptr;

@@ -177,6 +177,7 @@ void MainWindowUi::build(QMainWindow* window) {
     customerCombo = dropDown("组合框_客户", "编辑框_客户", &customer, central);
     customerCombo->setFieldName(customerSwitch->text());
     setCustomerButton = button("按钮_设置客户", "设置客户", central);
+    splitButton = button("按钮_分开付款", "分开付款", central);
     auto* people = new QGridLayout;
     people->addWidget(paymentSwitch, 0, 0);
     people->addWidget(paymentCombo, 0, 1);
@@ -186,6 +187,7 @@ void MainWindowUi::build(QMainWindow* window) {
     people->addWidget(customerSwitch, 1, 3);
     people->addWidget(customerCombo, 1, 4);
     people->addWidget(setCustomerButton, 1, 2);
+    people->addWidget(splitButton, 1, 1, Qt::AlignRight);
     people->setColumnStretch(1, 1);
     people->setColumnStretch(4, 1);
 
@@ -245,7 +247,7 @@ void MainWindowUi::build(QMainWindow* window) {
         receiptNumber,  time,          editTime,      nameCombo,      quantity,      price,
         discountSwitch, discountCombo, deleteButton,  modifyButton,   addButton,     saleList,
         cancelSaleButton, holdButton, recallButton,
-        paymentSwitch,  paymentCombo,  paymentButton, phoneSwitch,    phoneCombo,    setCustomerButton,
+        paymentSwitch,  paymentCombo,  paymentButton, phoneSwitch,    phoneCombo,    splitButton,   setCustomerButton,
         customerSwitch, customerCombo, cashierCombo,  saveOnlyButton, receivedCombo, change,
         previewButton,  printButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);

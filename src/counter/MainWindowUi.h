@@ -45,6 +45,7 @@ struct MainWindowUi {
     DropDownEdit* customerCombo;    // 组合框_客户
     QLineEdit* customer;            // 编辑框_客户
     QPushButton* setCustomerButton; // 按钮_设置客户
+    QPushButton* splitButton;       // 按钮_分开付款
     DropDownEdit* cashierCombo;     // 组合框_收银员
     QLineEdit* cashier;             // 编辑框_收银员
     QPushButton* saveOnlyButton;    // 按钮_仅保存小票

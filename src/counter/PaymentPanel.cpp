@@ -52,7 +52,8 @@ void PaymentPanel::writeReceived(const QString& money) {
 void PaymentPanel::computeChange() {
     changeDelay_->stop();
     const int column = ui_.discountSwitch->isChecked() ? SaleLines::Discounted : SaleLines::Amount;
-    const double change = numberOf(ui_.received->text()) - numberOf(lines_.sumSaleColumn(column));
+    const QString due = cashDue_.isEmpty() ? lines_.sumSaleColumn(column) : cashDue_;
+    const double change = numberOf(ui_.received->text()) - numberOf(due);
     ui_.change->setText(formatMoneyText(numberText(change)));
 }
 
@@ -62,13 +63,14 @@ void PaymentPanel::settleChange() {
 
 void PaymentPanel::clearPayment() {
     changeDelay_->stop();
+    cashDue_.clear();
     ui_.received->clear();
     ui_.change->clear();
 }
 
 QString PaymentPanel::shortfall() const {
-    const double missing =
-        round2(numberOf(lines_.sumSaleColumn(SaleLines::Discounted)) - numberOf(ui_.received->text()));
+    const QString due = cashDue_.isEmpty() ? lines_.sumSaleColumn(SaleLines::Discounted) : cashDue_;
+    const double missing = round2(numberOf(due) - numberOf(ui_.received->text()));
     return missing > 0 ? formatMoneyText(numberText(missing)) : QString();
 }
 

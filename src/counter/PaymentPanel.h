@@ -24,6 +24,9 @@ public:
     void settleChange();
     // After a sale went out: the next customer's amount starts empty.
     void clearPayment();
+    // A split payment: change and shortfall count against the cash part only.
+    void setCashDue(const QString& cash) { cashDue_ = cash; }
+    void clearCashDue() { cashDue_.clear(); }
     // What the amount received lacks of the discounted total, as money text; empty when it is enough.
     QString shortfall() const;
 
@@ -40,4 +43,6 @@ private:
     const MainWindowUi& ui_;
     const SaleLines& lines_;
     QTimer* changeDelay_;
+    // The cash part of a split payment; empty when the sale is paid by one method.
+    QString cashDue_;
 };

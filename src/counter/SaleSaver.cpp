@@ -55,6 +55,15 @@ bool SaleSaver::saveSale() {
         prompter_.tell(owner, QStringLiteral("单号不能为空！"));
         return false;
     }
+    if (isSplit()) {
+        double parts = 0;
+        for (const SalesBook::Payment& part : split_) parts += numberOf(part.amount);
+        const QString due = formatMoneyText(lines_.sumSaleColumn(SaleLines::Discounted));
+        if (formatMoneyText(numberText(round2(parts))) != due) {
+            prompter_.tell(owner, QStringLiteral("分开付款的各部分与应收的 %1 元不符，请重新分开付款。").arg(due));
+            return false;
+        }
+    }
     if (saveSalesRecords_()) {
         if (!claim(number)) return false;
         const QString claimed = numbering_.numberForThisSale();
@@ -64,6 +73,7 @@ bool SaleSaver::saveSale() {
             return false;
         }
         key_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        split_.clear();
         numbering_.advanceReceiptNumber(claimed);
     } else {
         numbering_.advanceReceiptNumber(number);
@@ -86,8 +96,11 @@ bool SaleSaver::storeSale(const QString& number) {
                          {}};
     // A plain sale is paid whole by the one method on screen: what was charged after discount.
     const QString method = ui_.payment->text().trimmed();
-    sale.payments.append({method.isEmpty() ? QStringLiteral("未填写") : method,
-                          formatMoneyText(lines_.sumSaleColumn(SaleLines::Discounted))});
+    if (isSplit())
+        sale.payments = split_;
+    else
+        sale.payments.append({method.isEmpty() ? QStringLiteral("未填写") : method,
+                              formatMoneyText(lines_.sumSaleColumn(SaleLines::Discounted))});
     const QString lineNote = QLatin1Char(' ') + note;
     sale.lines.reserve(lines_.lineCount());
     for (int row = 0; row < lines_.lineCount(); ++row) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <functional>
 
+#include "store/SalesBook.h"
+
 class Clock;
 class Database;
 class Prompter;
@@ -22,6 +24,11 @@ public:
     // Before the sale is printed: its number made its own among every till's. False, with the
     // reason shown, when that failed; nothing is printed then.
     bool claimNumber();
+    // The sale is paid in parts (分开付款) rather than whole by the method on screen.
+    void setSplit(const QList<SalesBook::Payment>& parts) { split_ = parts; }
+    void clearSplit() { split_.clear(); }
+    bool isSplit() const { return !split_.isEmpty(); }
+    const QList<SalesBook::Payment>& split() const { return split_; }
 
 private:
     bool storeSale(const QString& number);
@@ -37,4 +44,5 @@ private:
     std::function<bool()> saveSalesRecords_;
     // The sale on screen's own key; a new one once it is stored.
     QString key_;
+    QList<SalesBook::Payment> split_;
 };
