@@ -87,8 +87,12 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
     grid->setColumnStretch(1, 2);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {addButton, modifyButton, deleteButton, exportButton, closeButton}) buttons->addWidget(b);
+    // How the sale was paid, as stored with it.
+    payments_ = named(new QLabel(this), "标签_付款");
+    payments_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
+    layout->addWidget(payments_);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
@@ -120,6 +124,13 @@ bool SaleDetailsWindow::loadSaleDetails() {
                                 line.discounted}});
     }
     rows_->setRows(std::move(out));
+    const std::optional<QList<SalesBook::Payment>> paid = SalesBook(db_).payments(recordId_);
+    QStringList parts;
+    for (const SalesBook::Payment& part : paid.value_or(QList<SalesBook::Payment>{}))
+        parts << part.method + QLatin1Char(' ') + part.amount;
+    payments_->setText(QStringLiteral("付款：") +
+                       (!paid ? QStringLiteral("查询失败") : parts.isEmpty() ? SalesBook::unrecordedPayment()
+                                                                           : parts.join(QStringLiteral("、"))));
     return true;
 }
 

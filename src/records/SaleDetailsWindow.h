@@ -9,6 +9,7 @@ class Database;
 class Platform;
 class DropDownEdit;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTreeView;
@@ -53,4 +54,5 @@ private:
     DropDownEdit* discountCombo_;
     QLineEdit* discount_;
     QPlainTextEdit* note_;
+    QLabel* payments_;
 };

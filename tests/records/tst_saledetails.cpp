@@ -91,6 +91,11 @@ void SaleDetailsTest::showsTheReceiptsLines() {
     QCOMPARE(w->list().rowId(1), qint64(482));
     QCOMPARE(box("编辑框_折扣")->text(), QStringLiteral("10"));
     QCOMPARE(control<QComboBox>(w, QStringLiteral("组合框_折扣"))->count(), 89);
+    // A sale stored before payments were kept says so; a later one names its parts.
+    QCOMPARE(control<QLabel>(w, QStringLiteral("标签_付款"))->text(), QStringLiteral("付款：未记录"));
+    window_.reset();
+    QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 付款明细 (关联, 方式, 金额) VALUES (402, '现金', '20.00'), (402, '微信', '15.50')")));
+    QCOMPARE(control<QLabel>(open(402), QStringLiteral("标签_付款"))->text(), QStringLiteral("付款：现金 20.00、微信 15.50"));
     window_.reset();
     QCOMPARE(open(999)->list().rowCount(), 0);
 }
