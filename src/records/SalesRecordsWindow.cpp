@@ -84,6 +84,8 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     totals->setFrameShape(QFrame::StyledPanel);
     totalQuantity_ = label("标签_销售数量", "", totals);
     totalAmount_ = label("标签_总金额", "", totals);
+    totalCharged_ = label("标签_折后总额", "", totals);
+    totalCharged_->setToolTip(QStringLiteral("各单实收（折后）之和；未记录付款的旧单按总金额计"));
     auto* totalsRow = new QHBoxLayout(totals);
     QLabel* quantityCaption = label("标签1", "销售总量：", totals);
     quantityCaption->setBuddy(totalQuantity_);
@@ -93,6 +95,10 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     totalsRow->addWidget(totalQuantity_, 1);
     totalsRow->addWidget(amountCaption);
     totalsRow->addWidget(totalAmount_, 1);
+    QLabel* chargedCaption = label("标签3", "折后总额：", totals);
+    chargedCaption->setBuddy(totalCharged_);
+    totalsRow->addWidget(chargedCaption);
+    totalsRow->addWidget(totalCharged_, 1);
 
     popup_ = new QMenu(QStringLiteral("菜单"), this);
     popup_->setObjectName(QStringLiteral("菜单"));
@@ -146,6 +152,7 @@ QString SalesRecordsWindow::sumRecordColumn(int column) const { return numberTex
 void SalesRecordsWindow::refreshRecordTotals() {
     totalQuantity_->setText(sumRecordColumn(3));
     totalAmount_->setText(formatMoneyText(sumRecordColumn(4)));
+    totalCharged_->setText(formatMoneyText(sumRecordColumn(7)));
 }
 
 void SalesRecordsWindow::searchByReceiptNumber() {

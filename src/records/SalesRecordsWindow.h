@@ -53,6 +53,7 @@ private:
     QLineEdit* searchBox_;
     QPushButton* detailsButton_;
     QLabel* totalQuantity_;
+    QLabel* totalCharged_;
     QLabel* totalAmount_;
     QMenu* popup_;
 };

@@ -88,7 +88,7 @@ QVector<ReportListModel::Row> salesRecordRows(SaleListing& sales) {
     QVector<ReportListModel::Row> rows;
     for (; !sales.isPastLast(); sales.next()) {
         QStringList cells;
-        cells.reserve(7);
+        cells.reserve(8);
         cells.append(QString::number(rows.size() + 1));
         cells.append(sales.receiptNumber());
         cells.append(display.text(sales.storedTime()));
@@ -96,6 +96,9 @@ QVector<ReportListModel::Row> salesRecordRows(SaleListing& sales) {
         cells.append(sales.amount());
         cells.append(sales.cashier());
         cells.append(sales.note());
+        // Not a column of the list: what was charged, or the amount where payments were not kept.
+        const QString charged = sales.charged();
+        cells.append(charged.isEmpty() ? sales.amount() : charged);
         rows.append({sales.id(), std::move(cells)});
     }
     return rows;

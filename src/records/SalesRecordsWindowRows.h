@@ -7,7 +7,8 @@
 class SaleListing;
 
 // The rows of the sales records list: row number, receipt number, sale time for display,
-// quantity, amount, cashier, note, and the receipt's ID. Kept lean per row, since a search may
+// quantity, amount, cashier, note, and the receipt's ID; an eighth cell, not shown, holds what
+// was charged after discount (the amount for a sale stored before payments were kept). Kept lean per row, since a search may
 // list a few hundred thousand receipts.
 QVector<ReportListModel::Row> salesRecordRows(SaleListing& sales);
 

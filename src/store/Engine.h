@@ -48,6 +48,8 @@ public:
     virtual QString likeCondition(const QString& column) const = 0;
     // The column in a form the planner will not look up through its index.
     virtual QString withoutIndex(const QString& column) const = 0;
+    // A text column read as a number for sums (our money and quantity texts).
+    virtual QString numberOf(const QString& column) const = 0;
     // A condition that `column` equals one bound value, ASCII-case-insensitively.
     virtual QString equalCondition(const QString& column) const = 0;
     // The statement that sets a table's ID counter so the next new row gets lastUsed + 1; it

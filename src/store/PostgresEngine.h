@@ -18,6 +18,7 @@ public:
     bool connectionLost(const QSqlError& error) const override;
     QString likeCondition(const QString& column) const override;
     QString equalCondition(const QString& column) const override;
+    QString numberOf(const QString& column) const override { return QStringLiteral("CAST(%1 AS numeric)").arg(column); }
     QString withoutIndex(const QString& column) const override { return QLatin1Char('(') + column + QStringLiteral(" || '')"); }
     QString idCounterStatement() const override;
     QString insertStatement(const QString& sql) const override;

@@ -23,6 +23,9 @@ public:
     QString amount() const { return records_.text(amount_); }
     QString cashier() const { return records_.text(cashier_); }
     QString note() const { return records_.text(note_); }
+    // What the customer was charged after discount, summed over the sale's payments; empty for a
+    // sale stored before payments were kept.
+    QString charged() const { return records_.text(charged_); }
 
 private:
     RecordSet records_;
@@ -34,4 +37,5 @@ private:
     int amount_;
     int cashier_;
     int note_;
+    int charged_;
 };

@@ -14,14 +14,21 @@ QString rangeEnd(const SalesQueryConditions& c) { return storedDateTimeText(QDat
 
 }  // namespace
 
+// Each receipt with what its customer was charged after discount, when its payments were kept.
+QString SalesSearch::listedReceipts() const {
+    return QStringLiteral("SELECT 销售记录.*, (SELECT sum(%1) FROM 付款明细 p WHERE p.关联 = 销售记录.ID) AS 实收合计 "
+                          "FROM 销售记录 WHERE ")
+        .arg(db_.engine().numberOf(QStringLiteral("p.金额")));
+}
+
 SaleListing SalesSearch::todaysSales(const QDateTime& now) {
     return SaleListing(
-        db_.query(QStringLiteral("SELECT * FROM 销售记录 WHERE 销售时间 BETWEEN ? AND ? ORDER BY 销售时间 DESC, ID DESC"),
+        db_.query(listedReceipts() + QStringLiteral("销售时间 BETWEEN ? AND ? ORDER BY 销售时间 DESC, ID DESC"),
                   {storedDateTimeText(QDateTime(now.date(), QTime(0, 0, 0))), storedDateTimeText(now)}));
 }
 
 SaleListing SalesSearch::salesWithNumberContaining(const QString& fragment) {
-    return SaleListing(db_.query(QStringLiteral("SELECT * FROM 销售记录 WHERE ") +
+    return SaleListing(db_.query(listedReceipts() +
                                      db_.engine().likeCondition(QStringLiteral("销售票号")) + QStringLiteral(" ORDER BY ID"),
                                  {Engine::containsPattern(fragment)}));
 }
@@ -68,7 +75,7 @@ SaleListing SalesSearch::salesMatching(const SalesQueryConditions& conditions, b
             values << Engine::containsPattern(c.cashier);
         }
     }
-    QString sql = QStringLiteral("SELECT * FROM 销售记录 WHERE ");
+    QString sql = listedReceipts();
     if (!parts.isEmpty()) {
         sql += QLatin1Char('(') + parts.join(c.exact ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
                QStringLiteral(") AND ");

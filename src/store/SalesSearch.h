@@ -26,5 +26,7 @@ public:
     bool rangeHoldsMostSales(const SalesQueryConditions& conditions);
 
 private:
+    QString listedReceipts() const;
+
     Database& db_;
 };

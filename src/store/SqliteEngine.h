@@ -17,6 +17,7 @@ public:
     bool connectionLost(const QSqlError&) const override { return false; }
     QString likeCondition(const QString& column) const override;
     QString equalCondition(const QString& column) const override;
+    QString numberOf(const QString& column) const override { return QStringLiteral("CAST(%1 AS REAL)").arg(column); }
     QString withoutIndex(const QString& column) const override { return QLatin1Char('+') + column; }
     QString idCounterStatement() const override;
     qint64 insertedId(QSqlQuery& q) const override;

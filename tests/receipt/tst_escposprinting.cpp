@@ -79,9 +79,10 @@ void EscPosPrintingTest::cashSaleIsPrintedStoredAndOpensTheDrawer() {
     QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 销售详情 WHERE 关联 = (SELECT max(ID) FROM 销售记录)")),
              QStringLiteral("2"));
     // The receipt, then the drawer's pulse on a connection of its own.
+    // The printer stand-in records on a thread of its own: the pulse may land a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(printer->received().lastIndexOf(QByteArray("\x1bp", 2)) > 0, 15000);
     const QByteArray bytes = printer->received();
     const qsizetype pulse = bytes.lastIndexOf(QByteArray("\x1bp", 2));
-    QVERIFY(pulse > 0);
     const EscPosDocument receipt = decodeEscPos(bytes.left(pulse).mid(bytes.indexOf("\x1b@")));
     QVERIFY2(receipt.problems.isEmpty(), qPrintable(receipt.problems.join(QLatin1Char('\n'))));
     QVERIFY(receipt.lineWith(QStringLiteral("科瓦内便利店")) >= 0);
@@ -168,7 +169,9 @@ void EscPosPrintingTest::printerDialogSetsUpTheReceiptPrinter() {
     control<QComboBox>(&dialog, QStringLiteral("组合框_钱箱"))->setCurrentIndex(1);
     c_->platform.prompts.expect(QStringLiteral("测试页已发送到小票打印机。"));
     QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("按钮_打印测试页")), Qt::LeftButton);
-    const EscPosDocument page = decodeEscPos(printer->received(20).mid(printer->received().indexOf("\x1b@")));
+    // Read once the whole page is in: it ends with the cut.
+    QTRY_VERIFY_WITH_TIMEOUT(printer->received().contains(QByteArray("\x1dV", 2)), 15000);
+    const EscPosDocument page = decodeEscPos(printer->received().mid(printer->received().indexOf("\x1b@")));
     QVERIFY(page.lineWith(QStringLiteral("打印测试页")) >= 0);
     QVERIFY(page.endsWithCut);
     QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("按钮_保存")), Qt::LeftButton);

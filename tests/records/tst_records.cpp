@@ -64,6 +64,7 @@ private slots:
     void displayText_data();
     void displayText();
     void opensOnTodaysSalesNewestFirst();
+    void chargedTotalCountsThePaymentsKept();
     void notesShowOnOneLine();
     void totalsKeepEveryCent();
     void totalsFollowTheNumberRule();
@@ -157,6 +158,8 @@ void RecordsTest::opensOnTodaysSalesNewestFirst() {
     QCOMPARE(w->list().rowId(0), qint64(404));
     QCOMPARE(control<QLabel>(w, QStringLiteral("标签_销售数量"))->text(), QStringLiteral("3.5"));
     QCOMPARE(control<QLabel>(w, QStringLiteral("标签_总金额"))->text(), QStringLiteral("22.75"));
+    // None of these sales kept its payments: what was charged is taken as the amount.
+    QCOMPARE(control<QLabel>(w, QStringLiteral("标签_折后总额"))->text(), QStringLiteral("22.75"));
     QVERIFY(!control<QPushButton>(w, QStringLiteral("按钮_查看详情"))->isEnabled());
     QVERIFY(control<QPushButton>(w, QStringLiteral("按钮_导出表"))->isEnabled());
 
@@ -169,6 +172,16 @@ void RecordsTest::opensOnTodaysSalesNewestFirst() {
     QCOMPARE(control<QLabel>(w, QStringLiteral("标签_总金额"))->text(), QStringLiteral("0.00"));
     QVERIFY(!control<QPushButton>(w, QStringLiteral("按钮_导出表"))->isEnabled());
     QVERIFY(!control<QPushButton>(w, QStringLiteral("按钮_管理数据"))->isEnabled());
+}
+
+void RecordsTest::chargedTotalCountsThePaymentsKept() {
+    // The 12.50 sale was charged 11.25 after discount, in two parts.
+    QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 付款明细 (关联, 方式, 金额) VALUES (403, '现金', '10.00'), (403, '微信', '1.25')")));
+    SalesRecordsWindow* w = open();
+    QCOMPARE(control<QLabel>(w, QStringLiteral("标签_总金额"))->text(), QStringLiteral("22.75"));
+    QCOMPARE(control<QLabel>(w, QStringLiteral("标签_折后总额"))->text(), QStringLiteral("21.50"));
+    // The list itself keeps its columns, and so does its export.
+    QCOMPARE(w->list().columnCount(), 7);
 }
 
 void RecordsTest::notesShowOnOneLine() {
