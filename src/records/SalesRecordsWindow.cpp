@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Prompter.h"
+#include "records/BestSellersDialog.h"
 #include "records/DataInitialiser.h"
 #include "records/ListExport.h"
 #include "records/QueryDialog.h"
@@ -55,6 +56,7 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     detailsButton_ = button("按钮_查看详情", "查看详情", this);
     auto* exportButton = button("按钮_导出表", "导出表", this);
     auto* resetButton = button("按钮_管理数据", "数据初始化", this);
+    auto* bestSellersButton = button("按钮_畅销商品", "畅销商品", this);
 
     auto* searchGroup = new QGroupBox(QStringLiteral("按单号快速查找"), this);
     searchGroup->setObjectName(QStringLiteral("分组框1"));
@@ -108,7 +110,7 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     deleteItem->setObjectName(QStringLiteral("删除记录"));
 
     auto* top = new QHBoxLayout;
-    for (QPushButton* b : {queryButton, detailsButton_, exportButton, resetButton}) top->addWidget(b);
+    for (QPushButton* b : {queryButton, detailsButton_, bestSellersButton, exportButton, resetButton}) top->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(searchGroup);
@@ -119,6 +121,12 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     connect(detailsButton_, &QPushButton::clicked, this, &SalesRecordsWindow::viewSaleDetails);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportListToSpreadsheet(platform_, this, *rows_); });
     connect(resetButton, &QPushButton::clicked, this, &SalesRecordsWindow::initialiseData);
+    connect(bestSellersButton, &QPushButton::clicked, this, [this] {
+        auto* dialog = new BestSellersDialog(platform_, db_, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        dialog->showPeriod();
+    });
     connect(searchButton, &QPushButton::clicked, this, &SalesRecordsWindow::searchByReceiptNumber);
     connect(searchBox_, &QLineEdit::returnPressed, this, &SalesRecordsWindow::searchByReceiptNumber);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SalesRecordsWindow::selectionChanged);

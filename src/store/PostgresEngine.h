@@ -18,7 +18,10 @@ public:
     bool connectionLost(const QSqlError& error) const override;
     QString likeCondition(const QString& column) const override;
     QString equalCondition(const QString& column) const override;
-    QString numberOf(const QString& column) const override { return QStringLiteral("CAST(%1 AS numeric)").arg(column); }
+    // A text that is no number (an old file may hold one) counts as 0, as SQLite's CAST has it.
+    QString numberOf(const QString& column) const override {
+        return QStringLiteral("CASE WHEN %1 ~ '^\\s*[-+]?[0-9]+(\\.[0-9]*)?\\s*$' THEN CAST(%1 AS numeric) ELSE 0 END").arg(column);
+    }
     QString withoutIndex(const QString& column) const override { return QLatin1Char('(') + column + QStringLiteral(" || '')"); }
     QString idCounterStatement() const override;
     QString insertStatement(const QString& sql) const override;

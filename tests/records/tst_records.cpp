@@ -20,6 +20,7 @@
 #include "ReadWorkbook.h"
 #include "TestDataDir.h"
 #include "records/QueryDialog.h"
+#include "records/BestSellersDialog.h"
 #include "records/SalesRecordsWindow.h"
 #include "store/Database.h"
 #include "store/NumberRules.h"
@@ -65,6 +66,7 @@ private slots:
     void displayText();
     void opensOnTodaysSalesNewestFirst();
     void chargedTotalCountsThePaymentsKept();
+    void bestSellersOfTheMonth();
     void notesShowOnOneLine();
     void totalsKeepEveryCent();
     void totalsFollowTheNumberRule();
@@ -182,6 +184,19 @@ void RecordsTest::chargedTotalCountsThePaymentsKept() {
     QCOMPARE(control<QLabel>(w, QStringLiteral("标签_折后总额"))->text(), QStringLiteral("21.50"));
     // The list itself keeps its columns, and so does its export.
     QCOMPARE(w->list().columnCount(), 7);
+}
+
+void RecordsTest::bestSellersOfTheMonth() {
+    SalesRecordsWindow* w = open();
+    QTest::mouseClick(control<QPushButton>(w, QStringLiteral("按钮_畅销商品")), Qt::LeftButton);
+    auto* dialog = w->findChild<BestSellersDialog*>();
+    QVERIFY(dialog);
+    // From the first of the month to today: the five sales up to the 11th, one line each.
+    QCOMPARE(dialog->list().rowCount(), 1);
+    QCOMPARE(dialog->list().rows().first().cells, (QStringList{"1", "x", "5", "0.00"}));
+    control<QDateEdit>(dialog, QStringLiteral("日期框_开始"))->setDate(QDate(2026, 12, 12));
+    platform_.prompts.expect(QStringLiteral("开始日期不能晚于结束日期！"));
+    QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("按钮_查询")), Qt::LeftButton);
 }
 
 void RecordsTest::notesShowOnOneLine() {

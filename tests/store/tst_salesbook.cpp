@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/ReceiptNumbers.h"
 #include "store/SalesBook.h"
+#include "store/SalesReports.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ private slots:
     void lastReceiptNumberIsTheNewestReceipts_data();
     void lastReceiptNumberIsTheNewestReceipts();
     void paymentsGoWithTheSale();
+    void bestSellersOverAPeriod();
 
 private:
     QString count(const char* table) const {
@@ -201,6 +203,34 @@ void SalesBookTest::paymentsGoWithTheSale() {
     QVERIFY(book.deleteSale(receipt));
     QCOMPARE(count("付款明细"), QStringLiteral("0"));
     QVERIFY(book.payments(receipt).value().isEmpty());
+}
+
+void SalesBookTest::bestSellersOverAPeriod() {
+    QVERIFY(dir_->exec(QStringLiteral("DELETE FROM 销售记录")));
+    SalesBook book(*db_);
+    const auto sell = [&](int day, const QList<SalesBook::Line>& lines) {
+        SalesBook::Sale sale = saleWithTwoLines();
+        sale.time = QDateTime(QDate(2026, 12, day), QTime(12, 0));
+        sale.lines = lines;
+        return book.storeSale(sale);
+    };
+    const auto line = [](const char* name, const char* quantity, const char* price) {
+        return SalesBook::makeLine(QString::fromUtf8(name), QString::fromUtf8(quantity), QString::fromUtf8(price), false,
+                                   QString(), QString());
+    };
+    QVERIFY(sell(10, {line("茶", "2", "5"), line("纸", "1", "1.1")}));
+    QVERIFY(sell(11, {line("茶", "1", "5"), line("电源线", "3", "6")}));
+    QVERIFY(sell(11, {line("纸", "2", "1.1")}));
+    // Outside the period.
+    QVERIFY(sell(12, {line("纸", "100", "1")}));
+    const std::optional<QList<SalesReports::BestSeller>> sellers =
+        SalesReports(*db_).bestSellers(QDate(2026, 12, 10), QDate(2026, 12, 11));
+    QVERIFY(sellers);
+    QStringList shown;
+    for (const SalesReports::BestSeller& s : *sellers) shown << s.name + QLatin1Char(':') + s.quantity + QLatin1Char(':') + s.takings;
+    // Equal quantities: the larger takings first.
+    QCOMPARE(shown, (QStringList{"电源线:3:18.00", "茶:3:15.00", "纸:3:3.30"}));
+    QVERIFY(SalesReports(*db_).bestSellers(QDate(2026, 1, 1), QDate(2026, 1, 2)).value().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SalesBookTest)
