@@ -19,6 +19,7 @@ public:
     const HeldSales::Sale& chosen() const { return chosen_; }
     // False (with the reason told) when the parked sales could not be read.
     bool fill();
+    bool isEmpty() const { return sales_.isEmpty(); }
 
 private:
     void takeOut();

@@ -391,24 +391,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::migrateToServer(QWidget* owner) {
     Prompter& prompter = platform_.prompter();
-    TillSettings till(QFileInfo(db_.path()).absolutePath());
-    ServerSettingsDialog dialog(till, prompter, owner);
-    dialog.setWindowTitle(QStringLiteral("迁移到服务器"));
-    QString report;
-    dialog.beforeSaving(QStringLiteral("迁移"), [&](const QString& url, QString* problem) {
+    auto till = std::make_shared<TillSettings>(QFileInfo(db_.path()).absolutePath());
+    auto* dialog = new ServerSettingsDialog(*till, prompter, owner);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("迁移到服务器"));
+    auto report = std::make_shared<QString>();
+    dialog->beforeSaving(QStringLiteral("迁移"), [this, &prompter, dialog, report, till](const QString& url, QString* problem) {
         problem->clear();
-        if (!prompter.confirm(&dialog,
+        if (!prompter.confirm(dialog,
                               QStringLiteral("将把本机的全部数据（销售记录、商品、用户、客户、付款方式和设置）复制到服务器，"
                                              "之后本收银台使用服务器上的数据。是否继续？"),
                               MessageIcon::Question, QStringLiteral("提示"), DefaultButton::Negative))
             return false;
-        if (copyToServer(db_, url, &report)) return true;
-        *problem = report;
+        if (copyToServer(db_, url, report.get())) return true;
+        *problem = *report;
         return false;
     });
-    if (dialog.exec() != QDialog::Accepted) return;
-    prompter.tell(owner, report + QStringLiteral("\n本收银台今后使用服务器上的数据，程序将重新启动。"));
-    emit restartRequested();
+    connect(dialog, &QDialog::accepted, this, [this, &prompter, owner, report] {
+        prompter.tell(owner, *report + QStringLiteral("\n本收银台今后使用服务器上的数据，程序将重新启动。"));
+        emit restartRequested();
+    });
+    dialog->open();
 }
 
 void MainWindow::openCashDrawer() {
@@ -484,16 +487,21 @@ void MainWindow::recallSale() {
         prompter.tell(this, QStringLiteral("当前还有未保存的商品：请先保存、挂单或取消本单，再取单。"));
         return;
     }
-    HeldSales held(dataDirectory_);
-    HeldSalesDialog dialog(held, prompter, this);
-    if (!dialog.fill()) return;
-    const std::optional<QList<HeldSales::Sale>> parked = held.all();
-    if (parked && parked->isEmpty()) {
-        prompter.tell(this, QStringLiteral("没有挂起的销售单。"));
+    auto held = std::make_shared<HeldSales>(dataDirectory_);
+    auto* dialog = new HeldSalesDialog(*held, prompter, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const bool read = dialog->fill();
+    if (!read || dialog->isEmpty()) {
+        if (read) prompter.tell(this, QStringLiteral("没有挂起的销售单。"));
+        dialog->deleteLater();
         return;
     }
-    if (dialog.exec() != QDialog::Accepted) return;
-    const HeldSales::Sale sale = dialog.chosen();
+    connect(dialog, &QDialog::accepted, this, [this, dialog, held] { bringBack(*held, dialog->chosen()); });
+    dialog->open();
+}
+
+void MainWindow::bringBack(HeldSales& held, const HeldSales::Sale& sale) {
+    Prompter& prompter = platform_.prompter();
     // Taken out of the file first: a sale is never both parked and on screen.
     if (!held.remove(sale.id)) {
         prompter.tell(this, failureMessage(QStringLiteral("取单失败！"), held.problem()), MessageIcon::Error);
@@ -517,13 +525,18 @@ void MainWindow::splitPayment() {
     QStringList methods;
     for (int i = 0; i < ui_.paymentCombo->count(); ++i) methods << ui_.paymentCombo->itemText(i);
     if (methods.isEmpty()) methods << QStringLiteral("现金");
-    SplitPaymentDialog dialog(lines_->sumSaleColumn(SaleLines::Discounted), methods, prompter, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    auto* dialog = new SplitPaymentDialog(lines_->sumSaleColumn(SaleLines::Discounted), methods, prompter, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { takeSplit(dialog->parts()); });
+    dialog->open();
+}
+
+void MainWindow::takeSplit(const QList<SalesBook::Payment>& parts) {
     if (!saver_->isSplit()) paymentBeforeSplit_ = ui_.payment->text();
-    saver_->setSplit(dialog.parts());
+    saver_->setSplit(parts);
     QStringList shown;
     QString cash = QStringLiteral("0.00");
-    for (const SalesBook::Payment& part : dialog.parts()) {
+    for (const SalesBook::Payment& part : parts) {
         shown << part.method + QLatin1Char(' ') + part.amount;
         if (part.method == QStringLiteral("现金")) cash = part.amount;
     }

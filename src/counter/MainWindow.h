@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 
+#include "counter/HeldSales.h"
 #include "counter/MainWindowUi.h"
 #include "receipt/ReceiptContent.h"
 #include "store/CurrentUser.h"
 #include "store/PrintOptions.h"
+#include "store/SalesBook.h"
 
 enum class ShopSetting;
 class CustomerChoosers;
@@ -74,6 +76,8 @@ private:
     void clearCounter();
     // 分开付款: the amount due shared over several payment methods.
     void splitPayment();
+    void takeSplit(const QList<SalesBook::Payment>& parts);
+    void bringBack(HeldSales& held, const HeldSales::Sale& sale);
     void dropSplit();
     // 打开钱箱 (F8): a pulse to the drawer on the till's receipt printer.
     void openCashDrawer();

@@ -22,13 +22,11 @@ private slots:
     void damagedFileIsSaidAndKept();
 
 private:
-    // Answers the 取单 list, once it shows, with 取出 on its first row.
+    // Answers the open 取单 list with 取出 on its first row.
     static void takeOutFirst() {
-        QTimer::singleShot(0, [] {
-            QDialog* dialog = visibleWindow<QDialog>();
-            QVERIFY(dialog && dialog->objectName() == QStringLiteral("HeldSalesDialog"));
-            QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("按钮_取出")), Qt::LeftButton);
-        });
+        QDialog* dialog = visibleWindow<QDialog>();
+        QVERIFY(dialog && dialog->objectName() == QStringLiteral("HeldSalesDialog"));
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("按钮_取出")), Qt::LeftButton);
     }
 
     std::unique_ptr<CounterTestWindow> c_;
@@ -75,8 +73,8 @@ void HeldSalesTest::heldSaleComesBackAfterARestart() {
     QCOMPARE(c_->dir->scalar(QStringLiteral("SELECT count(*) FROM 销售记录")), QStringLiteral("2"));
     c_->close();
     QVERIFY(c_->open());
-    takeOutFirst();
     c_->click("按钮_取单");
+    takeOutFirst();
     QCOMPARE(c_->rows(), 2);
     QCOMPARE(c_->row(0), first);
     QCOMPARE(c_->label("标签_总金额"), QStringLiteral("16.00"));
@@ -104,8 +102,8 @@ void HeldSalesTest::heldSaleOfDeletedProductsComesBackAsItWas() {
     c_->addLine(QStringLiteral("dyj-打印机"), QStringLiteral("1"), QStringLiteral("80"));
     c_->click("按钮_挂单");
     QVERIFY(c_->dir->exec(QStringLiteral("DELETE FROM 商品名称")));
-    takeOutFirst();
     c_->click("按钮_取单");
+    takeOutFirst();
     QCOMPARE(c_->rows(), 1);
     QCOMPARE(c_->row(0).mid(1, 3), (QStringList{"打印机", "1", "80.00"}));
 }

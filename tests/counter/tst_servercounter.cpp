@@ -166,6 +166,8 @@ void ServerCounterTest::settingsWindowMovesATillsFileToTheServer() {
         QCOMPARE(control<QPushButton>(dialog, QStringLiteral("按钮_保存"))->text(), QStringLiteral("迁移"));
     });
     QTest::mouseClick(control<QPushButton>(settings, QStringLiteral("按钮_迁移到服务器")), Qt::LeftButton);
+    // The form opens over the settings window; its answer comes from the event loop.
+    QCoreApplication::processEvents();
     QCOMPARE(restarts.count(), 1);
     QVERIFY2(local.platform.prompts.shownTexts().last().contains(QStringLiteral("销售记录 2 条")),
              qPrintable(local.platform.prompts.shownTexts().last()));

@@ -18,9 +18,9 @@ private slots:
     void changingTheLinesDropsTheSplit();
 
 private:
-    // Fills the split form once it shows: (method, amount) per part, then 确定; closes it if it stays.
+    // Fills the open split form: (method, amount) per part, then 确定; closes it if it stays.
     static void answerSplit(const QList<QPair<QString, QString>>& parts) {
-        QTimer::singleShot(0, [parts] {
+        [parts] {
             auto* dialog = visibleWindow<SplitPaymentDialog>();
             QVERIFY(dialog);
             for (int i = 0; i < parts.size(); ++i) {
@@ -32,7 +32,7 @@ private:
             }
             QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("按钮_确定")), Qt::LeftButton);
             if (dialog->isVisible()) dialog->reject();
-        });
+        }();
     }
     QString payments() const {
         return c_->dir->scalar(QStringLiteral("SELECT group_concat(方式 || ':' || 金额, ';') FROM 付款明细 "
@@ -56,8 +56,8 @@ void SplitPaymentTest::cleanup() {
 
 void SplitPaymentTest::splitSaleIsStoredWithItsParts() {
     QCOMPARE(c_->label("标签_打折后"), QStringLiteral("33.25"));
-    answerSplit({{QStringLiteral("现金"), QStringLiteral("20")}, {QStringLiteral("微信"), QStringLiteral("13.25")}});
     c_->click("按钮_分开付款");
+    answerSplit({{QStringLiteral("现金"), QStringLiteral("20")}, {QStringLiteral("微信"), QStringLiteral("13.25")}});
     QCOMPARE(c_->text("编辑框_付款方式"), QStringLiteral("现金 20.00、微信 13.25"));
     // Change comes from the cash part only.
     QCOMPARE(c_->text("编辑框_实收"), QStringLiteral("20.00"));
@@ -89,16 +89,16 @@ void SplitPaymentTest::partsThatDoNotFitAreRefused() {
     QFETCH(QString, second);
     QFETCH(QString, message);
     c_->platform.prompts.expect(message);
-    answerSplit({{QStringLiteral("现金"), first}, {QStringLiteral("微信"), second}});
     c_->click("按钮_分开付款");
+    answerSplit({{QStringLiteral("现金"), first}, {QStringLiteral("微信"), second}});
     QCOMPARE(c_->text("编辑框_付款方式"), QStringLiteral("现金"));
     QVERIFY(c_->window->saveSale());
     QCOMPARE(payments(), QStringLiteral("现金:33.25"));
 }
 
 void SplitPaymentTest::changingTheLinesDropsTheSplit() {
-    answerSplit({{QStringLiteral("现金"), QStringLiteral("20")}, {QStringLiteral("微信"), QStringLiteral("13.25")}});
     c_->click("按钮_分开付款");
+    answerSplit({{QStringLiteral("现金"), QStringLiteral("20")}, {QStringLiteral("微信"), QStringLiteral("13.25")}});
     c_->addLine(QStringLiteral("纸"), QStringLiteral("1"), QStringLiteral("2"));
     QCOMPARE(c_->text("编辑框_付款方式"), QStringLiteral("现金"));
     QVERIFY(c_->window->saveSale());
