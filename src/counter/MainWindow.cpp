@@ -85,6 +85,7 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     saver_ = new SaleSaver(
         db_, prompter, platform_.clock(), ui_, *lines_, *numbering_, [this] { return saveSalesRecords_; },
         this);
+    saver_->setTill(TillSettings(dataDirectory_).tillName());
     connect(lines_, &SaleLines::amountDueChanged, payment_, &PaymentPanel::writeReceived);
     connect(this, &MainWindow::enterPressed, this, &MainWindow::enterInCounter);
     connect(ui_.saveOnlyButton, &QPushButton::clicked, this, &MainWindow::saveSale);

@@ -93,7 +93,8 @@ bool SaleSaver::storeSale(const QString& number) {
                          note + QLatin1Char(' '),
                          {},
                          key_,
-                         {}};
+                         {},
+                         till_};
     // A plain sale is paid whole by the one method on screen: what was charged after discount.
     const QString method = ui_.payment->text().trimmed();
     if (isSplit())

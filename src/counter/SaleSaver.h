@@ -29,6 +29,9 @@ public:
     void clearSplit() { split_.clear(); }
     bool isSplit() const { return !split_.isEmpty(); }
     const QList<SalesBook::Payment>& split() const { return split_; }
+    // The till's name, stored with each sale.
+    void setTill(const QString& till) { till_ = till; }
+    const QString& till() const { return till_; }
 
 private:
     bool storeSale(const QString& number);
@@ -45,4 +48,5 @@ private:
     // The sale on screen's own key; a new one once it is stored.
     QString key_;
     QList<SalesBook::Payment> split_;
+    QString till_;
 };

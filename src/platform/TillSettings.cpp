@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSysInfo>
 
 namespace {
 
@@ -109,6 +110,18 @@ QString TillSettings::storedDatabaseUrl() const {
     if (!QFileInfo::exists(filePath())) return QString();
     QSettings settings(filePath(), QSettings::IniFormat);
     return settings.value(urlKey).toString().trimmed();
+}
+
+QString TillSettings::tillName() const {
+    QString name;
+    if (QFileInfo::exists(filePath())) {
+        QSettings settings(filePath(), QSettings::IniFormat);
+        name = settings.value(QStringLiteral("till/name")).toString().trimmed();
+    }
+    if (name.isEmpty()) name = QSysInfo::machineHostName().trimmed();
+    if (name.isEmpty()) name = QStringLiteral("本机");
+    // The sales table keeps at most 50 characters.
+    return name.left(50);
 }
 
 bool TillSettings::setDatabaseUrl(const QString& url, QString* problem) {

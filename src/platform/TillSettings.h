@@ -9,7 +9,7 @@ class QSettings;
 
 // What belongs to this till and not to the shop, kept in korvane.ini in the data folder (INI,
 // readable by its owner only): which database the till uses ([database]), its receipt printer and
-// cash drawer ([receipt-printer]). KORVANE_DATABASE_URL overrides the file for one run.
+// cash drawer ([receipt-printer]), its name ([till]). KORVANE_DATABASE_URL overrides the file for one run.
 // A comment takes a line of its own (";" or "#" first) or follows a value after ";" as QSettings
 // reads it; the program's own writes keep the values but not the comments.
 class TillSettings {
@@ -30,6 +30,9 @@ public:
     // Writes the address into the file, other settings kept; false with *problem set when the
     // file cannot be written (it is then as it was).
     bool setDatabaseUrl(const QString& url, QString* problem);
+
+    // The till's name on its sales and daily closes: [till] name, else the machine's host name.
+    QString tillName() const;
 
     // The receipt printer as the file sets it; what it leaves out (or the whole group) as the
     // defaults: the system printer, as before the group existed.

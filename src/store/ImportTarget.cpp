@@ -26,7 +26,7 @@ const QList<ImportTarget::Table>& ImportTarget::tables() {
         {QStringLiteral("销售记录"),
          {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("销售票号"), K::Text}, {QStringLiteral("销售时间"), K::DateTime},
           {QStringLiteral("数量"), K::Text}, {QStringLiteral("金额"), K::Text}, {QStringLiteral("收银员"), K::Text},
-          {QStringLiteral("备注"), K::Text}}},
+          {QStringLiteral("备注"), K::Text}, {QStringLiteral("收银台"), K::Text}, {QStringLiteral("原单"), K::Integer}}},
         {QStringLiteral("销售详情"),
          {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("关联"), K::Integer}, {QStringLiteral("名称"), K::Text},
           {QStringLiteral("数量"), K::Text}, {QStringLiteral("单价"), K::Text}, {QStringLiteral("金额"), K::Text},
@@ -34,6 +34,12 @@ const QList<ImportTarget::Table>& ImportTarget::tables() {
         {QStringLiteral("付款明细"),
          {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("关联"), K::Integer}, {QStringLiteral("方式"), K::Text},
           {QStringLiteral("金额"), K::Text}},
+         false},
+        {QStringLiteral("日结记录"),
+         {{QStringLiteral("ID"), K::Integer}, {QStringLiteral("日期"), K::Text}, {QStringLiteral("收银台"), K::Text},
+          {QStringLiteral("收银员"), K::Text}, {QStringLiteral("备用金"), K::Text}, {QStringLiteral("应有现金"), K::Text},
+          {QStringLiteral("实点现金"), K::Text}, {QStringLiteral("差额"), K::Text}, {QStringLiteral("结账人"), K::Text},
+          {QStringLiteral("结账时间"), K::Text}},
          false},
         {settingsTable,
          {{QStringLiteral("ID"), K::Integer},       {QStringLiteral("店名"), K::Text},         {QStringLiteral("全局单号格式"), K::Text},
@@ -43,7 +49,7 @@ const QList<ImportTarget::Table>& ImportTarget::tables() {
           {QStringLiteral("打印单价"), K::Text},     {QStringLiteral("纸张边距"), K::Text},     {QStringLiteral("打印偏差"), K::Text},
           {QStringLiteral("用户登录"), K::Text},     {QStringLiteral("直接登录"), K::Text},     {QStringLiteral("logo高度"), K::Integer},
           {QStringLiteral("logo宽度"), K::Integer},  {QStringLiteral("logo偏差"), K::Integer},  {QStringLiteral("是否打印logo"), K::Text},
-          {QStringLiteral("logo"), K::Blob}}},
+          {QStringLiteral("logo"), K::Blob},         {QStringLiteral("收银员退货"), K::Text}}},
     };
     return layouts;
 }

@@ -4,7 +4,10 @@
 #include "store/Transaction.h"
 
 std::optional<QString> ReceiptNumbers::lastReceiptNumber() {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 销售票号 FROM 销售记录 ORDER BY ID DESC LIMIT 1"));
+    // Returns are numbered after their original sale and never lead the counter's numbering.
+    RecordSet rows = db_.query(QStringLiteral("SELECT 销售票号 FROM 销售记录 WHERE 原单 IS NULL AND 销售票号 NOT LIKE ? "
+                                              "ORDER BY ID DESC LIMIT 1"),
+                               {QStringLiteral("%-退%")});
     if (!rows.ok()) return std::nullopt;
     return rows.text(QStringLiteral("销售票号"));
 }

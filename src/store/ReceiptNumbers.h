@@ -13,7 +13,8 @@ class ReceiptNumbers {
 public:
     explicit ReceiptNumbers(Database& db) : db_(db) {}
 
-    // The number of the last stored sale; empty when there is none, none when the query failed.
+    // The number of the last stored sale, returns aside; empty when there is none, none when the
+    // query failed.
     std::optional<QString> lastReceiptNumber();
 
     // The number the sale with this key goes out under: `wanted` unless another till stored or

@@ -31,26 +31,33 @@ bool SalesBook::storeSale(const Sale& sale) {
         if (!own.ok()) return false;
         if (!own.isPastLast() && !own.text(QStringLiteral("sale")).isEmpty()) return true;
     }
-    if (!db_.execute(QStringLiteral("INSERT INTO 销售记录 (销售票号, 销售时间, 数量, 金额, 收银员, 备注) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {sale.receiptNumber, storedDateTimeText(sale.time), sale.quantity, sale.amount, sale.cashier,
-                      noteValue(sale.note)}))
-        return false;
-    const qint64 receipt = db_.lastInsertId();
-    for (const Line& line : sale.lines) {
-        if (!insertLine(receipt, line)) return false;
-    }
-    for (const Payment& payment : sale.payments) {
-        if (!db_.execute(QStringLiteral("INSERT INTO 付款明细 (关联, 方式, 金额) VALUES (?, ?, ?)"),
-                         {receipt, payment.method, payment.amount}))
-            return false;
-    }
+    const qint64 receipt = insertSale(sale);
+    if (receipt == 0) return false;
     if (keyed && !db_.execute(QStringLiteral("INSERT INTO korvane_sale_keys (sale_key, 销售票号, sale) VALUES (?, ?, ?) "
                                              "ON CONFLICT (sale_key) DO UPDATE SET 销售票号 = EXCLUDED.销售票号, "
                                              "sale = EXCLUDED.sale"),
                               {sale.key, sale.receiptNumber, receipt}))
         return false;
     return transaction.commit();
+}
+
+qint64 SalesBook::insertSale(const Sale& sale) {
+    if (!db_.execute(QStringLiteral("INSERT INTO 销售记录 (销售票号, 销售时间, 数量, 金额, 收银员, 备注, 收银台, 原单) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {sale.receiptNumber, storedDateTimeText(sale.time), sale.quantity, sale.amount, sale.cashier,
+                      noteValue(sale.note), noteValue(sale.till),
+                      sale.original > 0 ? QVariant(sale.original) : QVariant()}))
+        return 0;
+    const qint64 receipt = db_.lastInsertId();
+    for (const Line& line : sale.lines) {
+        if (!insertLine(receipt, line)) return 0;
+    }
+    for (const Payment& payment : sale.payments) {
+        if (!db_.execute(QStringLiteral("INSERT INTO 付款明细 (关联, 方式, 金额) VALUES (?, ?, ?)"),
+                         {receipt, payment.method, payment.amount}))
+            return 0;
+    }
+    return receipt;
 }
 
 bool SalesBook::deleteSale(qint64 receipt) {

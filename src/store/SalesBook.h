@@ -43,6 +43,10 @@ public:
         QString key;
         // How it was paid; stored with it.
         QList<Payment> payments;
+        // The till that stored it (empty: not known).
+        QString till;
+        // A return's original sale; 0 for a sale.
+        qint64 original = 0;
     };
     struct Totals {
         QString quantity;
@@ -58,6 +62,8 @@ public:
     // The receipt and all its lines, or nothing. A sale whose key is stored already is not stored
     // again: it went in though the reply to its commit was lost.
     bool storeSale(const Sale& sale);
+    // The receipt, its lines and payments, inside the caller's transaction; its ID, 0 on failure.
+    qint64 insertSale(const Sale& sale);
     // The receipt and its lines.
     bool deleteSale(qint64 receipt);
     // None when there is no such receipt or it could not be read.

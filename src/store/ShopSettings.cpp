@@ -43,6 +43,8 @@ QString columnOf(ShopSetting setting) {
             return QStringLiteral("是否打印logo");
         case ShopSetting::Logo:
             return QStringLiteral("logo");
+        case ShopSetting::CashierReturns:
+            return QStringLiteral("收银员退货");
     }
     return QString();
 }

@@ -26,6 +26,7 @@ enum class ShopSetting {
     DirectLogin,  // "1" on; "0" or nothing off
     PrintLogo,
     Logo,
+    CashierReturns,  // "真": cashiers may take goods back; nothing or "假": administrators only
 };
 
 // The shop's settings record (配置文件). Every operation reads or writes afresh, so every window

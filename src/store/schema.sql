@@ -1,7 +1,7 @@
--- Korvane database, version 3 (the steps from version 1: migrate-sqlite-2.sql, migrate-sqlite-3.sql). Each statement ends with ";" at the end of its line.
+-- Korvane database, version 4 (the steps from version 1: migrate-sqlite-2.sql to migrate-sqlite-4.sql). Each statement ends with ";" at the end of its line.
 -- Texts: '' is refused (NULL is allowed) and lengths are counted in characters.
 PRAGMA application_id = 1263687246;
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 
 CREATE TABLE 客户资料 (
     ID   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -38,9 +38,14 @@ CREATE TABLE 销售记录 (
     数量     TEXT COLLATE NOCASE CHECK (数量 <> '' AND length(数量) <= 50),
     金额     TEXT COLLATE NOCASE CHECK (金额 <> '' AND length(金额) <= 50),
     收银员   TEXT COLLATE NOCASE CHECK (收银员 <> '' AND length(收银员) <= 50),
-    备注     TEXT COLLATE NOCASE CHECK (备注 <> '')
+    备注     TEXT COLLATE NOCASE CHECK (备注 <> ''),
+    收银台   TEXT COLLATE NOCASE CHECK (收银台 <> '' AND length(收银台) <= 50),
+    原单     INTEGER REFERENCES 销售记录 (ID) ON UPDATE CASCADE ON DELETE SET NULL
+             CHECK (原单 BETWEEN -2147483648 AND 2147483647)
 ) STRICT;
 CREATE INDEX 销售记录_销售时间 ON 销售记录 (销售时间);
+-- 收银台: the till that stored the sale (none before version 4). 原单: a return's original sale.
+CREATE INDEX 销售记录_原单 ON 销售记录 (原单);
 
 CREATE TABLE 销售详情 (
     ID   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -88,5 +93,23 @@ CREATE TABLE 配置文件 (
     logo宽度       INTEGER CHECK (logo宽度 BETWEEN -2147483648 AND 2147483647),
     logo偏差       INTEGER CHECK (logo偏差 BETWEEN -2147483648 AND 2147483647),
     是否打印logo   TEXT COLLATE NOCASE CHECK (是否打印logo <> '' AND length(是否打印logo) <= 50),
-    logo           BLOB
+    logo           BLOB,
+    收银员退货     TEXT COLLATE NOCASE CHECK (收银员退货 <> '' AND length(收银员退货) <= 50)
 ) STRICT;
+
+-- Each day's close as it was counted: the float, the cash counted and what the drawer should have
+-- held then. No till or cashier: the close covers them all. One close per day, till and cashier.
+CREATE TABLE 日结记录 (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    日期     TEXT NOT NULL CHECK (日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
+    收银台   TEXT COLLATE NOCASE CHECK (收银台 <> '' AND length(收银台) <= 50),
+    收银员   TEXT COLLATE NOCASE CHECK (收银员 <> '' AND length(收银员) <= 50),
+    备用金   TEXT NOT NULL CHECK (备用金 <> '' AND length(备用金) <= 50),
+    应有现金 TEXT NOT NULL CHECK (应有现金 <> '' AND length(应有现金) <= 50),
+    实点现金 TEXT NOT NULL CHECK (实点现金 <> '' AND length(实点现金) <= 50),
+    差额     TEXT NOT NULL CHECK (差额 <> '' AND length(差额) <= 50),
+    结账人   TEXT NOT NULL CHECK (结账人 <> '' AND length(结账人) <= 50),
+    结账时间 TEXT NOT NULL CHECK (结账时间 GLOB
+             '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')
+) STRICT;
+CREATE UNIQUE INDEX 日结记录_一次 ON 日结记录 (日期, coalesce(收银台, ''), coalesce(收银员, ''));

@@ -108,7 +108,7 @@ void RecordsTest::init() {
     QVERIFY(dir_->exec(QStringLiteral("DELETE FROM 销售记录")));
     int id = 402;
     for (const Sale& s : sales) {
-        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 VALUES (%1, '%2', '%3', '%4', '%5', '%6', NULL)")
+        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 (ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注) VALUES (%1, '%2', '%3', '%4', '%5', '%6', NULL)")
                                .arg(id)
                                .arg(QString::fromUtf8(s.number).replace(QLatin1Char('\''), QStringLiteral("''")),
                                     QString::fromUtf8(s.time), QString::fromUtf8(s.quantity),
@@ -223,7 +223,7 @@ void RecordsTest::totalsFollowTheNumberRule() {
                               "12345678901234567.25", "0.1", "0.2", "99999.99"};
     QVERIFY(dir_->exec(QStringLiteral("DELETE FROM 销售记录")));
     for (int i = 0; i < amounts.size(); ++i)
-        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 VALUES (%1, 'n%1', '2026-12-11 09:00:00', '%2', '%2', 'admin', NULL)")
+        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 (ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注) VALUES (%1, 'n%1', '2026-12-11 09:00:00', '%2', '%2', 'admin', NULL)")
                                .arg(i + 1)
                                .arg(amounts[i])));
     double expected = 0;  // added in the order listed, newest first
@@ -252,7 +252,7 @@ void RecordsTest::storedTimesShow() {
     QFETCH(QStringList, stored);
     QFETCH(QStringList, shown);
     for (int i = 0; i < stored.size(); ++i)
-        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 VALUES (%1, 'DT-%1', '%2', '1', '1.00', 'admin', NULL)")
+        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 (ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注) VALUES (%1, 'DT-%1', '%2', '1', '1.00', 'admin', NULL)")
                                .arg(500 + i)
                                .arg(stored[i])));
     SalesRecordsWindow* w = open();
@@ -446,7 +446,7 @@ void RecordsTest::wideRangeJudgedBySalesHeld() {
     QFETCH(bool, wide);
     QVERIFY(dir_->exec(QStringLiteral("DELETE FROM 销售记录")));
     for (int day = 1; day <= 10; ++day)
-        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 VALUES (%1, 'n%1', '2026-12-%2 10:00:00', '1', '1.00', 'admin', NULL)")
+        QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 (ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注) VALUES (%1, 'n%1', '2026-12-%2 10:00:00', '1', '1.00', 'admin', NULL)")
                                .arg(600 + day)
                                .arg(day, 2, 10, QLatin1Char('0'))));
     Database db;

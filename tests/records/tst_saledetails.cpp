@@ -51,7 +51,7 @@ void SaleDetailsTest::init() {
     platform_.prompts.reset();
     dir_ = std::make_unique<TestDataDir>();
     // Receipt 402 with two lines, 3 × 10.00 and 1 × 5.50.
-    QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 VALUES (402, '0000000000002', '2026-12-11 09:00:00', '4', '35.50', 'admin', NULL)")));
+    QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售记录 (ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注) VALUES (402, '0000000000002', '2026-12-11 09:00:00', '4', '35.50', 'admin', NULL)")));
     QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售详情 VALUES (481, 402, '打印机', '3', '10.00', '30.00', '30.00', '保修一年')")));
     QVERIFY(dir_->exec(QStringLiteral("INSERT INTO 销售详情 VALUES (482, 402, '电源线', '1', '5.50', '5.50', '5.50', NULL)")));
 }

@@ -17,6 +17,7 @@
 #include "store/Customers.h"
 #include "store/Database.h"
 #include "store/PaymentMethods.h"
+#include "store/SaleReturns.h"
 #include "store/SalesBook.h"
 #include "store/Schema.h"
 #include "store/ShopSettings.h"
@@ -81,7 +82,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
     QTest::newRow("付款方式") << "付款方式" << QStringList{"ID", "方式"};
     QTest::newRow("商品名称") << "商品名称" << QStringList{"ID", "名称", "单价", "条码"};
     QTest::newRow("用户登录") << "用户登录" << QStringList{"ID", "用户名", "权限", "密码"};
-    QTest::newRow("销售记录") << "销售记录" << QStringList{"ID", "销售票号", "销售时间", "数量", "金额", "收银员", "备注"};
+    QTest::newRow("销售记录") << "销售记录" << QStringList{"ID", "销售票号", "销售时间", "数量", "金额", "收银员", "备注", "收银台", "原单"};
     QTest::newRow("销售详情") << "销售详情" << QStringList{"ID", "关联", "名称", "数量", "单价", "金额", "折后", "备注"};
     QTest::newRow("付款明细") << "付款明细" << QStringList{"ID", "关联", "方式", "金额"};
     QTest::newRow("配置文件") << "配置文件"
@@ -89,7 +90,9 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
                                          "客户",   "电话",     "折扣",         "付款方式的选中", "保存销售记录",
                                          "显示打印完毕", "提示再次打印", "打印单价", "纸张边距", "打印偏差",
                                          "用户登录", "直接登录", "logo高度",     "logo宽度",       "logo偏差",
-                                         "是否打印logo", "logo"};
+                                         "是否打印logo", "logo", "收银员退货"};
+    QTest::newRow("日结记录") << "日结记录"
+                          << QStringList{"ID", "日期", "收银台", "收银员", "备用金", "应有现金", "实点现金", "差额", "结账人", "结账时间"};
 }
 
 void DatabaseTest::blankDatabaseHasTheTablesInOrder() {
@@ -110,7 +113,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder() {
                                                         "table_schema = current_schema() AND table_name NOT LIKE 'korvane%'")
                                        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
                                                         "name NOT LIKE 'sqlite%'")),
-             QStringLiteral("8"));
+             QStringLiteral("9"));
 }
 
 void DatabaseTest::seedRowsAndNextIds() {
@@ -175,11 +178,11 @@ void DatabaseTest::emptyTextRefusedInEveryTextColumn_data() {
         {"付款方式", {"方式"}},
         {"商品名称", {"名称", "单价"}},
         {"用户登录", {"用户名", "权限", "密码"}},
-        {"销售记录", {"销售票号", "数量", "金额", "收银员", "备注"}},
+        {"销售记录", {"销售票号", "数量", "金额", "收银员", "备注", "收银台"}},
         {"销售详情", {"名称", "数量", "单价", "金额", "折后", "备注"}},
         {"配置文件", {"店名", "全局单号格式", "单号格式", "备注", "客户", "电话", "折扣", "付款方式的选中", "保存销售记录",
                       "显示打印完毕", "提示再次打印", "打印单价", "纸张边距", "打印偏差", "用户登录", "直接登录",
-                      "是否打印logo"}},
+                      "是否打印logo", "收银员退货"}},
     };
     for (const auto& [table, columns] : tables)
         for (const QString& column : columns)
@@ -406,15 +409,47 @@ void DatabaseTest::fillListNumbersRowsAndKeepsIds() {
 namespace {
 
 // Takes a current database back to version 1, as the first release left it: no barcodes, no
-// payments kept.
+// payments kept, no tills, returns or daily closes.
 bool makeVersionOne(const TestStore& store) {
-    if (!store.exec(QStringLiteral("DROP TABLE 付款明细"))) return false;
+    if (!store.exec(QStringLiteral("DROP TABLE 付款明细")) || !store.exec(QStringLiteral("DROP TABLE 日结记录")) ||
+        !store.exec(QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货")) ||
+        !store.exec(QStringLiteral("DROP INDEX 销售记录_原单")))
+        return false;
     if (store.isServer())
-        return store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) &&
+        return store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 原单")) &&
+               store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 收银台")) &&
+               store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) &&
                store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
                store.exec(QStringLiteral("UPDATE korvane_schema SET version = 1"));
-    return store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) && store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
-           store.exec(QStringLiteral("PRAGMA user_version = 1"));
+    // SQLite cannot drop a column that refers to a table: the sales table is built again as it
+    // was, on a connection without foreign keys so its lines stay.
+    const QStringList steps{
+        QStringLiteral("CREATE TABLE 销售记录_旧 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "销售票号 TEXT COLLATE NOCASE CHECK (销售票号 <> '' AND length(销售票号) <= 50), "
+                       "销售时间 TEXT COLLATE NOCASE CHECK (销售时间 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'), "
+                       "数量 TEXT COLLATE NOCASE CHECK (数量 <> '' AND length(数量) <= 50), "
+                       "金额 TEXT COLLATE NOCASE CHECK (金额 <> '' AND length(金额) <= 50), "
+                       "收银员 TEXT COLLATE NOCASE CHECK (收银员 <> '' AND length(收银员) <= 50), "
+                       "备注 TEXT COLLATE NOCASE CHECK (备注 <> '')) STRICT"),
+        QStringLiteral("INSERT INTO 销售记录_旧 SELECT ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注 FROM 销售记录"),
+        QStringLiteral("DROP TABLE 销售记录"),
+        QStringLiteral("ALTER TABLE 销售记录_旧 RENAME TO 销售记录"),
+        QStringLiteral("CREATE INDEX 销售记录_销售时间 ON 销售记录 (销售时间)"),
+        QStringLiteral("DROP INDEX 商品名称_条码"),
+        QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码"),
+        QStringLiteral("PRAGMA user_version = 1")};
+    bool done = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version one"));
+        db.setDatabaseName(store.target());
+        done = db.open();
+        QSqlQuery q(db);
+        for (const QString& step : steps) done = done && q.exec(step);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("version one"));
+    return done;
 }
 
 QString version(const TestStore& store) {
@@ -445,6 +480,14 @@ void DatabaseTest::olderDatabaseIsUpgradedInOneStep() {
     QCOMPARE(version(store), QString::number(Schema::version));
     // Sales stored before payments were kept read as such.
     QCOMPARE(SalesBook(db).payments(401).value(), QList<SalesBook::Payment>{});
+    // and can be taken back, the return tied to them.
+    SaleReturns returns(db);
+    const auto sold = returns.original(401);
+    QVERIFY2(sold && !sold->items.isEmpty(), qPrintable(returns.problem()));
+    const auto back = returns.storeReturn({401, {{sold->items[0].name, sold->items[0].price, 1}}, QStringLiteral("现金"),
+                                           QDateTime(QDate(2026, 12, 13), QTime(9, 0)), QStringLiteral("admin"), {}, {}});
+    QVERIFY2(back, qPrintable(returns.problem()));
+    QCOMPARE(store.scalar(QStringLiteral("SELECT 原单 FROM 销售记录 WHERE ID = %1").arg(back->id)), QStringLiteral("401"));
 }
 
 void DatabaseTest::upgradeThatFailsLeavesTheDatabaseAsItWas() {

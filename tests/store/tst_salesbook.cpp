@@ -11,7 +11,7 @@ namespace {
 SalesBook::Sale saleWithTwoLines() {
     SalesBook::Sale sale{QStringLiteral("2612110000007"), QDateTime(QDate(2026, 12, 11), QTime(9, 30, 5)),
                          QStringLiteral("3"), QStringLiteral("35.50"), QStringLiteral("O'Brien"),
-                         QStringLiteral("it's 50%_\\ "), {}, {}, {}};
+                         QStringLiteral("it's 50%_\\ "), {}, {}, {}, QStringLiteral("一号机"), 0};
     sale.lines.append({QStringLiteral("打印机"), QStringLiteral("2"), QStringLiteral("15.00"), QStringLiteral("30.00"),
                        QStringLiteral("27.00"), QStringLiteral(" it's")});
     sale.lines.append({QStringLiteral("电源线"), QStringLiteral("1"), QStringLiteral("5.50"), QStringLiteral("5.50"),

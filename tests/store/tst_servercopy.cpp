@@ -45,7 +45,7 @@ void trade(Database& db, const QString& prefix, int sales) {
     for (int i = 1; i <= sales; ++i) {
         SalesBook::Sale sale{QStringLiteral("%1%2").arg(prefix).arg(i, 7, 10, QLatin1Char('0')),
                              QDateTime(QDate(2026, 12, 10), QTime(9, i % 60)), QStringLiteral("2"), QStringLiteral("16.00"),
-                             QStringLiteral("O'Brien"), QStringLiteral("it's\r\n备注 "), {}, {}, {}};
+                             QStringLiteral("O'Brien"), QStringLiteral("it's\r\n备注 "), {}, {}, {}, {}, 0};
         sale.lines.append({QStringLiteral("电源线"), QStringLiteral("2"), QStringLiteral("8.00"), QStringLiteral("16.00"),
                            QStringLiteral("16.00"), QStringLiteral(" ")});
         QVERIFY(book.storeSale(sale));

@@ -29,7 +29,7 @@ QString following(const QString& number) {
 
 SalesBook::Sale twoLineSale(const QString& number, const QString& key) {
     SalesBook::Sale sale{number, QDateTime(QDate(2026, 12, 13), QTime(10, 0)), QStringLiteral("3"),
-                         QStringLiteral("35.50"), QStringLiteral("admin"), QStringLiteral(" "), {}, key, {}};
+                         QStringLiteral("35.50"), QStringLiteral("admin"), QStringLiteral(" "), {}, key, {}, {}, 0};
     sale.lines.append({QStringLiteral("打印机"), QStringLiteral("2"), QStringLiteral("15.00"), QStringLiteral("30.00"),
                        QStringLiteral("30.00"), QStringLiteral(" ")});
     sale.lines.append({QStringLiteral("电源线"), QStringLiteral("1"), QStringLiteral("5.50"), QStringLiteral("5.50"),
