@@ -16,9 +16,7 @@
 #include "counter/PaymentPanel.h"
 #include "counter/ProductTypeAhead.h"
 #include "counter/BarcodeScan.h"
-#include "counter/HeldSales.h"
-#include "counter/HeldSalesDialog.h"
-#include "counter/SplitPaymentDialog.h"
+#include "counter/SaleActions.h"
 #include "counter/ReceiptNumbering.h"
 #include "devices/CashDrawer.h"
 #include "platform/OffTheWindow.h"
@@ -112,14 +110,17 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
         connect(shortcut, &QShortcut::activated, this, &MainWindow::enterPressed);
     }
     connect(ui_.drawerAction, &QAction::triggered, this, &MainWindow::openCashDrawer);
-    connect(ui_.cancelSaleButton, &QPushButton::clicked, this, &MainWindow::cancelSale);
-    connect(ui_.splitButton, &QPushButton::clicked, this, &MainWindow::splitPayment);
+    actions_ = new SaleActions(platform_, db_, ui_, *lines_, *payment_, *saver_, dataDirectory_, this);
+    connect(ui_.cancelSaleButton, &QPushButton::clicked, actions_, &SaleActions::cancelSale);
+    connect(ui_.splitButton, &QPushButton::clicked, actions_, &SaleActions::splitPayment);
     // A split no longer fits once the lines change.
     connect(lines_, &SaleLines::amountDueChanged, this, [this] {
-        if (saver_->isSplit()) dropSplit();
+        if (saver_->isSplit()) actions_->dropSplit();
     });
-    connect(ui_.holdButton, &QPushButton::clicked, this, &MainWindow::holdSale);
-    connect(ui_.recallButton, &QPushButton::clicked, this, &MainWindow::recallSale);
+    connect(ui_.holdButton, &QPushButton::clicked, actions_, &SaleActions::holdSale);
+    connect(ui_.recallButton, &QPushButton::clicked, actions_, &SaleActions::recallSale);
+    connect(ui_.returnButton, &QPushButton::clicked, this, [this] { actions_->returnGoods(user_); });
+    connect(ui_.dailyCloseAction, &QAction::triggered, this, &MainWindow::openDailyClose);
     auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(f8, &QShortcut::activated, this, &MainWindow::openCashDrawer);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -200,15 +201,8 @@ void MainWindow::openCounter() {
 
 void MainWindow::readShopOptions() {
     Prompter& prompter = platform_.prompter();
-    printOptions_.showPrintDone = readConfigFlag(db_, prompter, ShopSetting::ShowPrintDone, this);
-    printOptions_.askPrintAgain = readConfigFlag(db_, prompter, ShopSetting::AskPrintAgain, this);
-    printOptions_.printUnitPrice = readConfigFlag(db_, prompter, ShopSetting::PrintUnitPrice, this);
+    printOptions_ = readPrintOptions(db_, prompter, this);
     saveSalesRecords_ = readConfigFlag(db_, prompter, ShopSetting::SaveSalesRecords, this);
-    printOptions_.printLogo = readLogoFlag(db_, prompter, this) == QStringLiteral("真");
-    printOptions_.paperMargin =
-        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PaperMargin, this)));
-    printOptions_.printOffset =
-        static_cast<int>(wholeNumberOf(readConfigNumber(db_, prompter, ShopSetting::PrintOffset, this)));
 }
 
 void MainWindow::followOtherTill(const QString& table) {
@@ -238,7 +232,7 @@ bool MainWindow::storeSale() {
     for (const SalesBook::Payment& part : saver_->split()) cash = cash || part.method == QStringLiteral("现金");
     const bool split = saver_->isSplit();
     if (!saver_->saveSale()) return false;
-    if (split) ui_.payment->setText(paymentBeforeSplit_);
+    actions_->saleStored(split);
     if (cash) openDrawerAfterCash();
     payment_->clearPayment();
     ui_.name->setFocus();
@@ -371,7 +365,7 @@ void MainWindow::startFirstInstalled(const QStringList& programs, const QString&
 }
 
 void MainWindow::openSalesRecords() {
-    auto* records = new SalesRecordsWindow(platform_, db_, user_, this);
+    auto* records = new SalesRecordsWindow(platform_, db_, user_, this, dataDirectory_);
     records->setAttribute(Qt::WA_DeleteOnClose);
     connect(records, &SalesRecordsWindow::dataReplaced, this, &MainWindow::restartRequested);
     records->open();
@@ -435,120 +429,6 @@ void MainWindow::openDrawerAfterCash() {
         platform_.prompter().tell(this, QStringLiteral("本单已保存。") + opened.problem, MessageIcon::Warning);
 }
 
-void MainWindow::clearCounter() {
-    if (saver_->isSplit()) dropSplit();
-    lines_->clearSale();
-    lines_->resetEntry();
-    payment_->clearPayment();
-    ui_.name->setFocus();
-}
-
-void MainWindow::cancelSale() {
-    Prompter& prompter = platform_.prompter();
-    if (lines_->lineCount() == 0) {
-        prompter.tell(this, QStringLiteral("没有可以取消的商品！"));
-        return;
-    }
-    if (prompter.confirm(this, QStringLiteral("确定取消本单吗？本单的商品将全部清除。"), MessageIcon::Question,
-                         QStringLiteral("提示"), DefaultButton::Negative))
-        clearCounter();
-}
-
-void MainWindow::holdSale() {
-    Prompter& prompter = platform_.prompter();
-    if (lines_->lineCount() == 0) {
-        prompter.tell(this, QStringLiteral("没有可以挂单的商品！"));
-        return;
-    }
-    HeldSales::Sale sale;
-    sale.heldAt = formatDateTimeText(platform_.clock().now());
-    sale.cashier = ui_.cashier->text();
-    for (int row = 0; row < lines_->lineCount(); ++row) {
-        sale.lines << QStringList{lines_->cell(row, SaleLines::Name), lines_->cell(row, SaleLines::Quantity),
-                                  lines_->cell(row, SaleLines::UnitPrice), lines_->cell(row, SaleLines::Amount),
-                                  lines_->cell(row, SaleLines::Discounted)};
-    }
-    sale.discountOn = ui_.discountSwitch->isChecked();
-    sale.discountRate = ui_.discountCombo->currentText();
-    sale.customer = ui_.customer->text();
-    sale.phone = ui_.phone->text();
-    sale.payment = ui_.payment->text();
-    sale.note = ui_.notes->toPlainText();
-    HeldSales held(dataDirectory_);
-    if (!held.add(sale)) {
-        prompter.tell(this, failureMessage(QStringLiteral("挂单失败！本单仍在屏幕上。"), held.problem()), MessageIcon::Error);
-        return;
-    }
-    clearCounter();
-}
-
-void MainWindow::recallSale() {
-    Prompter& prompter = platform_.prompter();
-    if (lines_->lineCount() > 0) {
-        prompter.tell(this, QStringLiteral("当前还有未保存的商品：请先保存、挂单或取消本单，再取单。"));
-        return;
-    }
-    auto held = std::make_shared<HeldSales>(dataDirectory_);
-    auto* dialog = new HeldSalesDialog(*held, prompter, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const bool read = dialog->fill();
-    if (!read || dialog->isEmpty()) {
-        if (read) prompter.tell(this, QStringLiteral("没有挂起的销售单。"));
-        dialog->deleteLater();
-        return;
-    }
-    connect(dialog, &QDialog::accepted, this, [this, dialog, held] { bringBack(*held, dialog->chosen()); });
-    dialog->open();
-}
-
-void MainWindow::bringBack(HeldSales& held, const HeldSales::Sale& sale) {
-    Prompter& prompter = platform_.prompter();
-    // Taken out of the file first: a sale is never both parked and on screen.
-    if (!held.remove(sale.id)) {
-        prompter.tell(this, failureMessage(QStringLiteral("取单失败！"), held.problem()), MessageIcon::Error);
-        return;
-    }
-    for (const QStringList& line : sale.lines) lines_->restoreLine(line);
-    ui_.discountSwitch->setChecked(sale.discountOn);
-    ui_.discountCombo->setEditText(sale.discountRate);
-    ui_.customer->setText(sale.customer);
-    ui_.phone->setText(sale.phone);
-    if (!sale.payment.isEmpty()) ui_.payment->setText(sale.payment);
-    ui_.name->setFocus();
-}
-
-void MainWindow::splitPayment() {
-    Prompter& prompter = platform_.prompter();
-    if (lines_->lineCount() == 0) {
-        prompter.tell(this, QStringLiteral("没有可以付款的商品！"));
-        return;
-    }
-    QStringList methods;
-    for (int i = 0; i < ui_.paymentCombo->count(); ++i) methods << ui_.paymentCombo->itemText(i);
-    if (methods.isEmpty()) methods << QStringLiteral("现金");
-    auto* dialog = new SplitPaymentDialog(lines_->sumSaleColumn(SaleLines::Discounted), methods, prompter, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { takeSplit(dialog->parts()); });
-    dialog->open();
-}
-
-void MainWindow::takeSplit(const QList<SalesBook::Payment>& parts) {
-    if (!saver_->isSplit()) paymentBeforeSplit_ = ui_.payment->text();
-    saver_->setSplit(parts);
-    QStringList shown;
-    QString cash = QStringLiteral("0.00");
-    for (const SalesBook::Payment& part : parts) {
-        shown << part.method + QLatin1Char(' ') + part.amount;
-        if (part.method == QStringLiteral("现金")) cash = part.amount;
-    }
-    // The receipt names every part; change is given from the cash part only.
-    ui_.payment->setText(shown.join(QStringLiteral("、")));
-    payment_->setCashDue(cash);
-    payment_->writeReceived(cash);
-}
-
-void MainWindow::dropSplit() {
-    saver_->clearSplit();
-    payment_->clearCashDue();
-    ui_.payment->setText(paymentBeforeSplit_);
+void MainWindow::openDailyClose() {
+    platform_.prompter().tell(this, QStringLiteral("日结即将推出。"));
 }

@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 
-#include "counter/HeldSales.h"
 #include "counter/MainWindowUi.h"
 #include "receipt/ReceiptContent.h"
 #include "store/CurrentUser.h"
@@ -20,6 +19,7 @@ class ProductTypeAhead;
 class ReceiptOutput;
 class ReceiptNumbering;
 class SaleLines;
+class SaleActions;
 class SaleSaver;
 class SettingsWindow;
 
@@ -69,16 +69,8 @@ private:
     // the counter for the next customer.
     bool storeSale();
     void readShopOptions();
-    // 整单取消, 挂单, 取单: the sale on screen dropped (after a question), parked, or a parked one back.
-    void cancelSale();
-    void holdSale();
-    void recallSale();
-    void clearCounter();
-    // 分开付款: the amount due shared over several payment methods.
-    void splitPayment();
-    void takeSplit(const QList<SalesBook::Payment>& parts);
-    void bringBack(HeldSales& held, const HeldSales::Sale& sale);
-    void dropSplit();
+    // 日结: the day's takings and the drawer's count.
+    void openDailyClose();
     // 打开钱箱 (F8): a pulse to the drawer on the till's receipt printer.
     void openCashDrawer();
     // After a sale paid in cash is stored, where the till's settings say so.
@@ -112,9 +104,8 @@ private:
     ReceiptNumbering* numbering_ = nullptr;
     bool followingOtherTills_ = false;
     QString dataDirectory_;
-    // The payment text on screen before the sale was split, given back when the split is dropped.
-    QString paymentBeforeSplit_;
     SaleSaver* saver_ = nullptr;
+    SaleActions* actions_ = nullptr;
     ReceiptOutput* receipts_ = nullptr;
     CustomerChoosers* customers_ = nullptr;
 };

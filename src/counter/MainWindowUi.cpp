@@ -69,6 +69,7 @@ void MainWindowUi::build(QMainWindow* window) {
     settingsAction = menuItem(system, "软件设置");
     QMenu* statistics = bar->addMenu(QStringLiteral("查询统计"));
     recordsAction = menuItem(statistics, "统计销售");
+    dailyCloseAction = menuItem(statistics, "日结");
     QMenu* extras = bar->addMenu(QStringLiteral("附加功能"));
     calculatorAction = menuItem(extras, "计算器");
     editorAction = menuItem(extras, "记事本");
@@ -160,9 +161,11 @@ void MainWindowUi::build(QMainWindow* window) {
     cancelSaleButton = button("按钮_整单取消", "整单取消", totals);
     holdButton = button("按钮_挂单", "挂单", totals);
     recallButton = button("按钮_取单", "取单", totals);
+    returnButton = button("按钮_退货", "退货", totals);
     totalsRow->addWidget(cancelSaleButton);
     totalsRow->addWidget(holdButton);
     totalsRow->addWidget(recallButton);
+    totalsRow->addWidget(returnButton);
 
     // Payment, customer and phone.
     paymentSwitch = named(new QCheckBox(QStringLiteral("付款方式："), central), "选择框_付款方式");
@@ -246,7 +249,7 @@ void MainWindowUi::build(QMainWindow* window) {
     const QList<QWidget*> tabOrder = {
         receiptNumber,  time,          editTime,      nameCombo,      quantity,      price,
         discountSwitch, discountCombo, deleteButton,  modifyButton,   addButton,     saleList,
-        cancelSaleButton, holdButton, recallButton,
+        cancelSaleButton, holdButton, recallButton, returnButton,
         paymentSwitch,  paymentCombo,  paymentButton, phoneSwitch,    phoneCombo,    splitButton,   setCustomerButton,
         customerSwitch, customerCombo, cashierCombo,  saveOnlyButton, receivedCombo, change,
         previewButton,  printButton};

@@ -56,6 +56,7 @@ struct MainWindowUi {
     QPushButton* cancelSaleButton;  // 按钮_整单取消
     QPushButton* holdButton;        // 按钮_挂单
     QPushButton* recallButton;      // 按钮_取单
+    QPushButton* returnButton;      // 按钮_退货
     QPushButton* previewButton;     // 按钮_打印预览
     QPushButton* printButton;       // 按钮_打印小票
     QLabel* pictureBox;             // 图片框1
@@ -64,6 +65,7 @@ struct MainWindowUi {
 
     QAction* settingsAction;
     QAction* recordsAction;
+    QAction* dailyCloseAction;
     QAction* calculatorAction;
     QAction* editorAction;
     QAction* drawerAction;

@@ -81,10 +81,14 @@ void ReceiptOutput::printAndAskAgain(const std::function<bool()>& printOnce, con
             !prompter.confirm(owner_, QStringLiteral("打印完毕,是否再次打印！"), MessageIcon::None, doneTitle))
             break;
     }
-    save();
+    if (save) save();
 }
 
 void ReceiptOutput::printFailed(const std::function<bool()>& save) {
+    if (!save) {
+        platform_.prompter().tell(owner_, QStringLiteral("打印失败！本单已保存。"), MessageIcon::Warning);
+        return;
+    }
     if (platform_.prompter().confirm(owner_, QStringLiteral("打印失败！是否仍然保存本单？"), MessageIcon::Warning))
         save();
 }

@@ -26,6 +26,8 @@ public:
     // printer (the print dialog when only that is missing), offers reprints, then runs `save` once.
     // When no receipt came out the cashier decides whether to save.
     void printAndSaveSale(std::function<bool()> save);
+    // The same for what is stored already (a refund): nothing to save, a failed print says so.
+    void printStored() { printAndSaveSale(nullptr); }
     // One receipt on the printer; false when no job could be started or the printer refused it.
     bool printReceipt(const QString& printer);
     // 打印预览: the receipt on screen, window-modal over the owner; null when the sale is empty.

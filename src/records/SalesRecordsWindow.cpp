@@ -17,6 +17,7 @@
 #include "records/DataInitialiser.h"
 #include "records/ListExport.h"
 #include "records/QueryDialog.h"
+#include "records/ReturnDialog.h"
 #include "records/SaleDetailsWindow.h"
 #include "records/SalesRecordsWindowRows.h"
 #include "records/SavePath.h"
@@ -46,14 +47,17 @@ QLabel* label(const char* name, const char* text, QWidget* parent) {
 
 }  // namespace
 
-SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent)
-    : QDialog(parent), platform_(platform), db_(db), user_(std::move(user)) {
+SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent,
+                                       QString dataDirectory)
+    : QDialog(parent), platform_(platform), db_(db), user_(std::move(user)), dataDirectory_(std::move(dataDirectory)) {
     setObjectName(QStringLiteral("SalesRecordsWindow"));
     setWindowTitle(QStringLiteral("销售Korvane"));
     resize(593, 703);
 
     auto* queryButton = button("按钮_查询", "查询", this);
     detailsButton_ = button("按钮_查看详情", "查看详情", this);
+    returnButton_ = button("按钮_退货", "退货", this);
+    returnButton_->setEnabled(false);
     auto* exportButton = button("按钮_导出表", "导出表", this);
     auto* resetButton = button("按钮_管理数据", "数据初始化", this);
     auto* bestSellersButton = button("按钮_畅销商品", "畅销商品", this);
@@ -110,7 +114,7 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     deleteItem->setObjectName(QStringLiteral("删除记录"));
 
     auto* top = new QHBoxLayout;
-    for (QPushButton* b : {queryButton, detailsButton_, bestSellersButton, exportButton, resetButton}) top->addWidget(b);
+    for (QPushButton* b : {queryButton, detailsButton_, returnButton_, bestSellersButton, exportButton, resetButton}) top->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(searchGroup);
@@ -119,6 +123,7 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
 
     connect(queryButton, &QPushButton::clicked, this, &SalesRecordsWindow::openQuery);
     connect(detailsButton_, &QPushButton::clicked, this, &SalesRecordsWindow::viewSaleDetails);
+    connect(returnButton_, &QPushButton::clicked, this, &SalesRecordsWindow::returnGoods);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportListToSpreadsheet(platform_, this, *rows_); });
     connect(resetButton, &QPushButton::clicked, this, &SalesRecordsWindow::initialiseData);
     connect(bestSellersButton, &QPushButton::clicked, this, [this] {
@@ -176,6 +181,7 @@ void SalesRecordsWindow::selectionChanged() {
     const QModelIndexList selected = view_->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
     detailsButton_->setEnabled(true);
+    returnButton_->setEnabled(true);
     selectedRecordId_ = rows_->rowId(selected.first().row());
 }
 
@@ -197,6 +203,22 @@ void SalesRecordsWindow::showStoredTotals(qint64 recordId) {
         rows_->setCell(row, 4, totals->amount);
     }
     refreshRecordTotals();
+}
+
+ReturnDialog* SalesRecordsWindow::returnGoods() {
+    if (selectedRecordId_ == 0) {
+        platform_.prompter().tell(this, QStringLiteral("请选择要退货的销售单！"));
+        return nullptr;
+    }
+    auto* dialog = new ReturnDialog(platform_, db_, user_, dataDirectory_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->showSale(selectedRecordId_)) {
+        dialog->deleteLater();
+        return nullptr;
+    }
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    return dialog;
 }
 
 void SalesRecordsWindow::showPopup(const QPoint& at) {

@@ -18,7 +18,9 @@ class SaleListing;
 class SalesRecordsWindow : public QDialog {
     Q_OBJECT
 public:
-    SalesRecordsWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent = nullptr);
+    // dataDirectory: the till's folder (its korvane.ini), for returns.
+    SalesRecordsWindow(Platform& platform, Database& db, CurrentUser user, QWidget* parent = nullptr,
+                       QString dataDirectory = QString());
 
     // "查询失败！" and an empty list when the search failed.
     bool fillRecordList(SaleListing sales);
@@ -28,6 +30,8 @@ public:
     void deleteSaleRecord();
     void openQuery();
     void initialiseData();
+    // 退货 for the selected sale; null when none is selected or it cannot be returned.
+    class ReturnDialog* returnGoods();
 
     // The sum of one column of the listed rows, in number text (cents rounded).
     QString sumRecordColumn(int column) const;
@@ -47,11 +51,13 @@ private:
     Platform& platform_;
     Database& db_;
     CurrentUser user_;
+    QString dataDirectory_;
     qint64 selectedRecordId_ = 0;
     ReportListModel* rows_;
     QTreeView* view_;
     QLineEdit* searchBox_;
     QPushButton* detailsButton_;
+    QPushButton* returnButton_;
     QLabel* totalQuantity_;
     QLabel* totalCharged_;
     QLabel* totalAmount_;

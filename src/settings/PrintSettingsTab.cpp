@@ -55,6 +55,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     showPrintDone_ = option("选择框_显示打印完毕", "显示打印完毕", this);
     askPrintAgain_ = option("选择框_提示再次打印", "提示再次打印", this);
     printUnitPrice_ = option("选择框_打印单价", "打印单价", this);
+    cashierReturnsBox_ = option("选择框_收银员可退货", "允许收银员退货", this);
     margin_ = named(new QLineEdit(this), "编辑框_边距");
     offset_ = named(new QLineEdit(this), "编辑框_偏差");
     for (QLineEdit* box : {margin_, offset_}) {
@@ -90,6 +91,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     options->addWidget(showPrintDone_, 0, 1);
     options->addWidget(askPrintAgain_, 1, 0);
     options->addWidget(printUnitPrice_, 1, 1);
+    options->addWidget(cashierReturnsBox_, 2, 0);
     grid->addLayout(options, 5, 1, 2, 2);
 
     const auto numberRowOf = [this](QLineEdit* box, QLabel* unit) {
@@ -136,6 +138,9 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     connect(printUnitPrice_, &QCheckBox::clicked, this, [this](bool checked) {
         optionClicked(printUnitPrice_, ShopSetting::PrintUnitPrice, printOptions_.printUnitPrice, checked);
     });
+    connect(cashierReturnsBox_, &QCheckBox::clicked, this, [this](bool checked) {
+        optionClicked(cashierReturnsBox_, ShopSetting::CashierReturns, cashierReturns_, checked);
+    });
 }
 
 void PrintSettingsTab::load() {
@@ -148,9 +153,11 @@ void PrintSettingsTab::load() {
     } flags[] = {{showPrintDone_, ShopSetting::ShowPrintDone},
                  {askPrintAgain_, ShopSetting::AskPrintAgain},
                  {printUnitPrice_, ShopSetting::PrintUnitPrice},
-                 {saveRecords_, ShopSetting::SaveSalesRecords}};
+                 {saveRecords_, ShopSetting::SaveSalesRecords},
+                 {cashierReturnsBox_, ShopSetting::CashierReturns}};
     for (const auto& flag : flags)
         flag.box->setChecked(readConfigFlag(db_, prompter_, flag.setting, window()));
+    cashierReturns_ = cashierReturnsBox_->isChecked();
 }
 
 bool PrintSettingsTab::loadShopTexts() {

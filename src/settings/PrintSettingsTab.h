@@ -47,6 +47,8 @@ private:
     QPlainTextEdit* notes_;
     QLineEdit* receiptNumber_;
     QCheckBox* saveRecords_;
+    QCheckBox* cashierReturnsBox_;
+    bool cashierReturns_ = false;
     QCheckBox* showPrintDone_;
     QCheckBox* askPrintAgain_;
     QCheckBox* printUnitPrice_;

@@ -1,5 +1,7 @@
 #include "store/ConfigReaders.h"
 
+#include "store/NumberRules.h"
+
 #include "platform/Prompter.h"
 #include "store/ShopSettings.h"
 
@@ -30,4 +32,15 @@ QString readLogoFlag(Database& db, Prompter& prompter, QWidget* owner) {
     const std::optional<QString> flag = ShopSettings(db).read(ShopSetting::PrintLogo);
     if (!flag) prompter.tell(owner, QStringLiteral("logo数据打开失败！"), MessageIcon::Error);
     return flag.value_or(QString());
+}
+
+PrintOptions readPrintOptions(Database& db, Prompter& prompter, QWidget* owner) {
+    PrintOptions options;
+    options.showPrintDone = readConfigFlag(db, prompter, ShopSetting::ShowPrintDone, owner);
+    options.askPrintAgain = readConfigFlag(db, prompter, ShopSetting::AskPrintAgain, owner);
+    options.printUnitPrice = readConfigFlag(db, prompter, ShopSetting::PrintUnitPrice, owner);
+    options.printLogo = readLogoFlag(db, prompter, owner) == QStringLiteral("真");
+    options.paperMargin = static_cast<int>(wholeNumberOf(readConfigNumber(db, prompter, ShopSetting::PaperMargin, owner)));
+    options.printOffset = static_cast<int>(wholeNumberOf(readConfigNumber(db, prompter, ShopSetting::PrintOffset, owner)));
+    return options;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/PrintOptions.h"
+
 enum class ShopSetting;
 class Database;
 class Prompter;
@@ -17,3 +19,5 @@ bool readConfigFlag(Database& db, Prompter& prompter, ShopSetting setting, QWidg
 QString readConfigNumber(Database& db, Prompter& prompter, ShopSetting setting, QWidget* owner = nullptr);
 // Whether to print the logo, as stored; "logo数据打开失败！" on failure.
 QString readLogoFlag(Database& db, Prompter& prompter, QWidget* owner = nullptr);
+// Every receipt setting, as the counter reads them when it opens.
+PrintOptions readPrintOptions(Database& db, Prompter& prompter, QWidget* owner = nullptr);

@@ -4,6 +4,7 @@
 
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/ShopSettings.h"
 #include "store/TextRules.h"
 #include "store/Transaction.h"
 
@@ -17,6 +18,18 @@ QString returnNumber(const QString& original, int earlier) {
 }
 
 }  // namespace
+
+double SaleReturns::refundFor(const Item& item, double quantity) {
+    if (std::fabs(quantity - item.returnable()) <= sameQuantity) return round2(item.charged - item.refunded);
+    return item.sold > 0 ? round2(item.charged / item.sold * quantity) : 0;
+}
+
+std::optional<bool> SaleReturns::allowedFor(const CurrentUser& user) {
+    if (user.isAdministrator()) return true;
+    const std::optional<QString> allowed = ShopSettings(db_).read(ShopSetting::CashierReturns);
+    if (!allowed) return std::nullopt;
+    return *allowed == QStringLiteral("真");
+}
 
 bool SaleReturns::fail(const QString& problem) {
     problem_ = problem;
@@ -155,10 +168,7 @@ std::optional<SaleReturns::Stored> SaleReturns::storeReturn(const Request& reque
                      .arg(item.name, numberText(std::max(0.0, known->returnable())), numberText(item.quantity)));
             return std::nullopt;
         }
-        // The last pieces give back exactly what is left, so returns never drift from the sale by a cent.
-        const bool rest = std::fabs(item.quantity - known->returnable()) <= sameQuantity;
-        const double back = rest ? round2(known->charged - known->refunded)
-                                 : round2(known->charged / known->sold * item.quantity);
+        const double back = refundFor(*known, item.quantity);
         const double lineAmount = round2(numberOf(known->price) * item.quantity);
         sale.lines.append({known->name, numberText(-item.quantity), known->price, moneyText(-lineAmount),
                            moneyText(-back), QStringLiteral("退货")});

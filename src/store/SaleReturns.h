@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "store/CurrentUser.h"
 #include "store/SalesBook.h"
 
 class Database;
@@ -55,6 +56,12 @@ public:
     };
 
     explicit SaleReturns(Database& db) : db_(db) {}
+
+    // What `quantity` of the item gives back: its share of what was charged, and for the last
+    // pieces exactly what is left, so returns never drift from the sale by a cent.
+    static double refundFor(const Item& item, double quantity);
+    // Administrators always; cashiers when the shop allows it. None when the setting could not be read.
+    std::optional<bool> allowedFor(const CurrentUser& user);
 
     // The newest sale stored under this number; 0 when there is none; none when the query failed.
     std::optional<qint64> findReceipt(const QString& number);
