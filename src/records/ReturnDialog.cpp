@@ -56,6 +56,8 @@ ReturnDialog::ReturnDialog(Platform& platform, Database& db, CurrentUser user, Q
     table_->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("单价"), QStringLiteral("已售"),
                                        QStringLiteral("已退"), QStringLiteral("可退"), QStringLiteral("退货数量")});
     table_->setAccessibleName(QStringLiteral("退货商品"));
+    // The numbers take what they need; the product's name the rest.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     table_->verticalHeader()->setVisible(false);
 
