@@ -1,5 +1,7 @@
 #include "startup/LoginWindow.h"
 
+#include "platform/Clock.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,8 +18,8 @@
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
 
-LoginWindow::LoginWindow(Database& db, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), prompter_(prompter) {
+LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget* parent)
+    : QDialog(parent), db_(db), prompter_(prompter), clock_(clock) {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("登录"));
     setFixedSize(341, 315);
@@ -115,13 +117,21 @@ void LoginWindow::logIn() {
         return;
     }
     QString permission;
-    switch (Accounts(db_).checkLogin(name, password, permission)) {
+    int wait = 0;
+    switch (Accounts(db_).checkLogin(name, password, permission, clock_.now(), &wait)) {
         case Accounts::Login::Failed:
             prompter_.tell(this, QStringLiteral("查询失败！"), MessageIcon::Information);
             return;
         case Accounts::Login::Refused:
             prompter_.tell(this, QStringLiteral("请输入正确的密码！"), MessageIcon::None,
                            QStringLiteral("提示："));
+            return;
+        case Accounts::Login::Locked:
+            prompter_.tell(this, QStringLiteral("密码连续输错 %1 次，用户“%2”请等 %3 秒后再登录。")
+                                     .arg(Accounts::allowedFailures)
+                                     .arg(name)
+                                     .arg(wait),
+                           MessageIcon::Warning, QStringLiteral("提示："));
             return;
         case Accounts::Login::Accepted:
             break;

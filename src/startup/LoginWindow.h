@@ -4,6 +4,7 @@
 
 #include "store/CurrentUser.h"
 
+class Clock;
 class Database;
 class Prompter;
 class DropDownEdit;
@@ -15,7 +16,7 @@ class QPushButton;
 class LoginWindow : public QDialog {
     Q_OBJECT
 public:
-    LoginWindow(Database& db, Prompter& prompter, QWidget* parent = nullptr);
+    LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget* parent = nullptr);
 
     // Puts the remembered name into the user box ("admin" when there is none).
     void presetUserName(const QString& name);
@@ -34,6 +35,7 @@ private:
 
     Database& db_;
     Prompter& prompter_;
+    Clock& clock_;
     DropDownEdit* userName_;
     QLineEdit* password_;
     QCheckBox* directLogin_;

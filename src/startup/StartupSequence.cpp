@@ -198,7 +198,7 @@ QString StartupSequence::databaseTarget() const {
 }
 
 void StartupSequence::openAndLogIn() {
-    login_ = std::make_unique<LoginWindow>(db_, platform_.prompter());
+    login_ = std::make_unique<LoginWindow>(db_, platform_.prompter(), platform_.clock());
     connect(login_.get(), &LoginWindow::quitRequested, this, [this] { end(0); });
     connect(login_.get(), &LoginWindow::loggedIn, this, &StartupSequence::openMainWindow);
     connect(login_.get(), &LoginWindow::serverSettingsRequested, this, &StartupSequence::editServerSettings);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -11,7 +12,10 @@ class Database;
 class Accounts {
 public:
     enum class Result { Done, Failed, NameTaken, LastAdministrator };
-    enum class Login { Accepted, Refused, Failed };
+    enum class Login { Accepted, Refused, Locked, Failed };
+    // Wrong passwords in a row before a name must wait, and how long.
+    static constexpr int allowedFailures = 5;
+    static constexpr int lockSeconds = 30;
 
     explicit Accounts(Database& db) : db_(db) {}
 
@@ -23,8 +27,11 @@ public:
     // Every user in the order added; cells: name, permission.
     std::optional<ListedRows> users();
     // The first user with that name decides; names compare without letter case. On Accepted the
-    // permission is the user's; Refused for an unknown name or a wrong password.
-    Login checkLogin(const QString& name, const QString& password, QString& permission);
+    // permission is the user's, and an old digest is replaced by a new hash. Refused for an
+    // unknown name or a wrong password; the fifth in a row locks the name for lockSeconds
+    // (Locked, *waitSeconds set), across restarts and tills.
+    Login checkLogin(const QString& name, const QString& password, QString& permission, const QDateTime& now,
+                     int* waitSeconds = nullptr);
     // The permission of the last user with that name; empty when there is none, nothing when
     // the query failed.
     std::optional<QString> permissionOf(const QString& name);
@@ -38,5 +45,11 @@ public:
     bool isLastAdministrator(qint64 id);
 
 private:
+    // The wrong password counted; true when the name is now locked.
+    bool countFailure(const QString& key, const QDateTime& now);
+    bool forgetFailures(const QString& key);
+    // Describes a user for the journal; never the password.
+    QString describe(qint64 id);
+
     Database& db_;
 };

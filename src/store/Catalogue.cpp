@@ -1,6 +1,7 @@
 #include "store/Catalogue.h"
 
 #include "store/Database.h"
+#include "store/Journal.h"
 #include "store/NumberRules.h"
 
 namespace {
@@ -41,16 +42,36 @@ bool Catalogue::findLastStartingWith(const QString& prefix, std::optional<Produc
     return true;
 }
 
+QString Catalogue::describe(qint64 id) {
+    RecordSet row = db_.query(QStringLiteral("SELECT 名称, 单价, 条码 FROM 商品名称 WHERE ID = ?"), {id});
+    if (!row.ok() || row.isPastLast()) return QString();
+    return QStringLiteral("名称=%1 单价=%2 条码=%3")
+        .arg(row.text(QStringLiteral("名称")), row.text(QStringLiteral("单价")), row.text(QStringLiteral("条码")));
+}
+
 bool Catalogue::add(const QString& name, const QString& price, const QString& barcode) {
-    return db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价, 条码) VALUES (?, ?, ?)"),
-                       {name, formatMoneyText(price), barcodeValue(barcode)});
+    qint64 id = 0;
+    return Journal::withEntry(
+        db_, Journal::Kind::Product, QStringLiteral("添加商品“%1”").arg(name), [&] { return id ? describe(id) : QString(); },
+        [&] {
+            if (!db_.execute(QStringLiteral("INSERT INTO 商品名称 (名称, 单价, 条码) VALUES (?, ?, ?)"),
+                             {name, formatMoneyText(price), barcodeValue(barcode)}))
+                return false;
+            id = db_.lastInsertId();
+            return true;
+        });
 }
 
 bool Catalogue::change(qint64 id, const QString& name, const QString& price, const QString& barcode) {
-    return db_.execute(QStringLiteral("UPDATE 商品名称 SET 名称 = ?, 单价 = ?, 条码 = ? WHERE ID = ?"),
-                       {name, formatMoneyText(price), barcodeValue(barcode), id});
+    return Journal::withEntry(db_, Journal::Kind::Product, QStringLiteral("修改商品（ID=%1）").arg(id),
+                              [&] { return describe(id); }, [&] {
+                                  return db_.execute(QStringLiteral("UPDATE 商品名称 SET 名称 = ?, 单价 = ?, 条码 = ? WHERE ID = ?"),
+                                                     {name, formatMoneyText(price), barcodeValue(barcode), id});
+                              });
 }
 
 bool Catalogue::remove(qint64 id) {
-    return db_.execute(QStringLiteral("DELETE FROM 商品名称 WHERE ID = ?"), {id});
+    return Journal::withEntry(db_, Journal::Kind::Product, QStringLiteral("删除商品（ID=%1）").arg(id),
+                              [&] { return describe(id); },
+                              [&] { return db_.execute(QStringLiteral("DELETE FROM 商品名称 WHERE ID = ?"), {id}); });
 }

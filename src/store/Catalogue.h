@@ -33,5 +33,8 @@ public:
     bool remove(qint64 id);
 
 private:
+    // A product as the journal keeps it; empty when there is no such row.
+    QString describe(qint64 id);
+
     Database& db_;
 };

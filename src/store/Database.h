@@ -53,6 +53,14 @@ public:
     // How many rows the last successful statement changed.
     int changedRows() const { return changedRows_; }
     Transaction transaction();
+    bool inTransaction() const { return inTransaction_; }
+    // Who works on this connection and at which till, for the journal.
+    void setActor(const QString& user, const QString& till) {
+        actorUser_ = user;
+        actorTill_ = till;
+    }
+    QString actorUser() const { return actorUser_; }
+    QString actorTill() const { return actorTill_; }
     // A transaction that only reads, every table as of one moment.
     Transaction snapshot();
 
@@ -97,6 +105,8 @@ private:
     qint64 lastInsertId_ = 0;
     int changedRows_ = 0;
     bool inTransaction_ = false;
+    QString actorUser_;
+    QString actorTill_;
     bool lost_ = false;
     // When the last attempt to connect afresh failed after waiting: the next waits a little, so a
     // till whose server is out of reach answers at once instead of waiting out the timeout on

@@ -20,5 +20,7 @@ public:
     bool remove(qint64 id);
 
 private:
+    QString describe(qint64 id);
+
     Database& db_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "store/Database.h"
+#include "store/Journal.h"
 #include "store/NumberRules.h"
 #include "store/ShopSettings.h"
 #include "store/TextRules.h"
@@ -181,7 +182,11 @@ std::optional<SaleReturns::Stored> SaleReturns::storeReturn(const Request& reque
     stored.refund = moneyText(refund);
     sale.payments.append({request.method.trimmed(), moneyText(-refund)});
     stored.id = SalesBook(db_).insertSale(sale);
-    if (stored.id == 0 || !transaction.commit()) {
+    if (stored.id == 0 ||
+        !Journal(db_).append(Journal::Kind::Return,
+                             QStringLiteral("退货 %1，原单 %2").arg(sale.receiptNumber, original->receiptNumber),
+                             QString(), SalesBook(db_).describeSale(stored.id) + QStringLiteral("\n退款 %1 元（%2）").arg(stored.refund, request.method.trimmed())) ||
+        !transaction.commit()) {
         fail(QStringLiteral("退货失败！") + db_.problem());
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/DiscountRates.h"
+#include "store/Journal.h"
 #include "store/NumberRules.h"
 #include "store/TextRules.h"
 #include "store/Transaction.h"
@@ -61,8 +62,34 @@ qint64 SalesBook::insertSale(const Sale& sale) {
 }
 
 bool SalesBook::deleteSale(qint64 receipt) {
+    Transaction transaction = db_.transaction();
+    if (!transaction.isActive()) return false;
+    const QString before = describeSale(receipt);
     // Its lines go with it through the table's cascade.
-    return db_.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {receipt});
+    return db_.execute(QStringLiteral("DELETE FROM 销售记录 WHERE ID = ?"), {receipt}) &&
+           Journal(db_).append(Journal::Kind::SaleDeleted, QStringLiteral("删除销售记录 ID=%1").arg(receipt), before) &&
+           transaction.commit();
+}
+
+QString SalesBook::describeSale(qint64 receipt) {
+    RecordSet sale = db_.query(QStringLiteral("SELECT 销售票号, 销售时间, 数量, 金额, 收银员 FROM 销售记录 WHERE ID = ?"), {receipt});
+    if (!sale.ok() || sale.isPastLast()) return QString();
+    QString text = QStringLiteral("单号=%1 时间=%2 数量=%3 金额=%4 收银员=%5")
+                       .arg(sale.text(QStringLiteral("销售票号")), sale.text(QStringLiteral("销售时间")),
+                            sale.text(QStringLiteral("数量")), sale.text(QStringLiteral("金额")),
+                            sale.text(QStringLiteral("收银员")));
+    RecordSet lines = db_.query(QStringLiteral("SELECT ID FROM 销售详情 WHERE 关联 = ? ORDER BY ID"), {receipt});
+    for (; lines.ok() && !lines.isPastLast(); lines.next())
+        text += QStringLiteral("\n") + describeLine(lines.integer(QStringLiteral("ID")));
+    return text;
+}
+
+QString SalesBook::describeLine(qint64 lineId) {
+    RecordSet line = db_.query(QStringLiteral("SELECT 关联, 名称, 数量, 单价, 金额, 折后 FROM 销售详情 WHERE ID = ?"), {lineId});
+    if (!line.ok() || line.isPastLast()) return QString();
+    return QStringLiteral("%1 × %2 @ %3 = %4（折后 %5）")
+        .arg(line.text(QStringLiteral("名称")), line.text(QStringLiteral("数量")), line.text(QStringLiteral("单价")),
+             line.text(QStringLiteral("金额")), line.text(QStringLiteral("折后")));
 }
 
 std::optional<SalesBook::Totals> SalesBook::receiptTotals(qint64 receipt) {
@@ -100,24 +127,35 @@ qint64 SalesBook::addLine(qint64 receipt, const Line& line) {
     Transaction transaction = db_.transaction();
     if (!transaction.isActive() || !insertLine(receipt, line)) return 0;
     const qint64 id = db_.lastInsertId();
-    return recomputeTotals(receipt) && transaction.commit() ? id : 0;
+    return recomputeTotals(receipt) && journalCorrection(receipt, QString(), describeLine(id)) && transaction.commit() ? id : 0;
 }
 
 bool SalesBook::changeLine(qint64 receipt, qint64 lineId, const Line& line) {
     Transaction transaction = db_.transaction();
-    return transaction.isActive() &&
-           db_.execute(QStringLiteral("UPDATE 销售详情 SET 名称 = ?, 数量 = ?, 单价 = ?, 金额 = ?, 折后 = ?, 备注 = ? "
+    if (!transaction.isActive()) return false;
+    const QString before = describeLine(lineId);
+    return db_.execute(QStringLiteral("UPDATE 销售详情 SET 名称 = ?, 数量 = ?, 单价 = ?, 金额 = ?, 折后 = ?, 备注 = ? "
                                       "WHERE ID = ? AND 关联 = ?"),
                        {line.name, line.quantity, line.price, line.amount, line.discounted, noteValue(line.note),
                         lineId, receipt}) &&
-           db_.changedRows() == 1 && recomputeTotals(receipt) && transaction.commit();
+           db_.changedRows() == 1 && recomputeTotals(receipt) &&
+           journalCorrection(receipt, before, describeLine(lineId)) && transaction.commit();
 }
 
 bool SalesBook::removeLine(qint64 receipt, qint64 lineId) {
     Transaction transaction = db_.transaction();
-    return transaction.isActive() &&
-           db_.execute(QStringLiteral("DELETE FROM 销售详情 WHERE ID = ? AND 关联 = ?"), {lineId, receipt}) &&
-           db_.changedRows() == 1 && recomputeTotals(receipt) && transaction.commit();
+    if (!transaction.isActive()) return false;
+    const QString before = describeLine(lineId);
+    return db_.execute(QStringLiteral("DELETE FROM 销售详情 WHERE ID = ? AND 关联 = ?"), {lineId, receipt}) &&
+           db_.changedRows() == 1 && recomputeTotals(receipt) && journalCorrection(receipt, before, QString()) &&
+           transaction.commit();
+}
+
+bool SalesBook::journalCorrection(qint64 receipt, const QString& before, const QString& after) {
+    RecordSet sale = db_.query(QStringLiteral("SELECT 销售票号 FROM 销售记录 WHERE ID = ?"), {receipt});
+    const QString number = sale.ok() ? sale.text(QStringLiteral("销售票号")) : QString();
+    return Journal(db_).append(Journal::Kind::SaleCorrected, QStringLiteral("修改销售记录 %1（ID=%2）").arg(number).arg(receipt),
+                               before, after);
 }
 
 bool SalesBook::insertLine(qint64 receipt, const Line& line) {

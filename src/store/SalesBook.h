@@ -82,7 +82,12 @@ public:
     bool changeLine(qint64 receipt, qint64 lineId, const Line& line);
     bool removeLine(qint64 receipt, qint64 lineId);
 
+    // The sale and its lines, and one line, as the journal keeps them.
+    QString describeSale(qint64 receipt);
+    QString describeLine(qint64 lineId);
+
 private:
+    bool journalCorrection(qint64 receipt, const QString& before, const QString& after);
     bool insertLine(qint64 receipt, const Line& line);
     bool recomputeTotals(qint64 receipt);
 

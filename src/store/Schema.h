@@ -9,7 +9,7 @@ namespace Schema {
 
 // 'KRVN': tells our files from other SQLite files.
 constexpr qint64 applicationId = 1263687246;
-constexpr int version = 4;
+constexpr int version = 5;
 
 // The statements of a script resource (":/store/schema.sql"), comments dropped.
 QStringList statements(const QString& resource);

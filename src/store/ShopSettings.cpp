@@ -1,6 +1,7 @@
 #include "store/ShopSettings.h"
 
 #include "store/Database.h"
+#include "store/Journal.h"
 #include "store/Transaction.h"
 
 namespace {
@@ -63,9 +64,30 @@ std::optional<QString> ShopSettings::read(ShopSetting setting) {
 }
 
 bool ShopSettings::write(ShopSetting setting, const QVariant& value) {
-    return db_.execute(
-        QStringLiteral("UPDATE 配置文件 SET ") + columnOf(setting) + QStringLiteral(" = ? WHERE ID = 1"),
-        {value});
+    const QString column = columnOf(setting);
+    return changed({column}, [&] {
+        return db_.execute(QStringLiteral("UPDATE 配置文件 SET ") + column + QStringLiteral(" = ? WHERE ID = 1"), {value});
+    });
+}
+
+QString ShopSettings::describe(const QStringList& columns) {
+    RecordSet row = db_.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM 配置文件 WHERE ID = 1"));
+    if (!row.ok() || row.isPastLast()) return QString();
+    QStringList parts;
+    for (const QString& column : columns) {
+        // A picture is told by its size, not its bytes.
+        const QString value = column == QStringLiteral("logo")
+                                  ? QStringLiteral("（图片 %1 字节）").arg(row.bytes(column).size())
+                                  : row.text(column);
+        parts << column + QLatin1Char('=') + value;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool ShopSettings::changed(const QStringList& columns, const std::function<bool()>& change) {
+    return Journal::withEntry(db_, Journal::Kind::ShopSetting, QStringLiteral("修改设置：") + columns.join(QStringLiteral("、")),
+                              [&] { return describe(columns); }, change);
 }
 
 bool ShopSettings::writeSwitch(ShopSetting setting, bool on) {
@@ -79,13 +101,15 @@ std::optional<ShopSettings::ShopTexts> ShopSettings::shopTexts() {
 }
 
 bool ShopSettings::saveShopTexts(const QString& shopName, const QString& notes) {
-    return db_.execute(QStringLiteral("UPDATE 配置文件 SET 店名 = ?, 备注 = ? WHERE ID = 1"),
-                       {shopName, notes});
+    return changed({QStringLiteral("店名"), QStringLiteral("备注")}, [&] {
+        return db_.execute(QStringLiteral("UPDATE 配置文件 SET 店名 = ?, 备注 = ? WHERE ID = 1"), {shopName, notes});
+    });
 }
 
 bool ShopSettings::rememberLogin(const QString& userName) {
-    return db_.execute(QStringLiteral("UPDATE 配置文件 SET 用户登录 = ?, 直接登录 = '1' WHERE ID = 1"),
-                       {userName});
+    return changed({QStringLiteral("用户登录"), QStringLiteral("直接登录")}, [&] {
+        return db_.execute(QStringLiteral("UPDATE 配置文件 SET 用户登录 = ?, 直接登录 = '1' WHERE ID = 1"), {userName});
+    });
 }
 
 bool ShopSettings::cancelDirectLogin() {
@@ -99,13 +123,16 @@ ShopSettings::NumberFormatSaved ShopSettings::saveNumberFormat(bool customPrefix
                                                 {customPrefix ? QStringLiteral("1") : QStringLiteral("2")}))
         return NumberFormatSaved::ModeFailed;
     if (!db_.execute(QStringLiteral("UPDATE 配置文件 SET 单号格式 = ? WHERE ID = 1"), {prefix}) ||
+        !Journal(db_).append(Journal::Kind::ShopSetting, QStringLiteral("修改设置：全局单号格式、单号格式"), QString(),
+                             describe({QStringLiteral("全局单号格式"), QStringLiteral("单号格式")})) ||
         !transaction.commit())
         return NumberFormatSaved::PrefixFailed;
     return NumberFormatSaved::Done;
 }
 
 bool ShopSettings::saveLogoGeometry(int offset, int height, int width) {
-    return db_.execute(
-        QStringLiteral("UPDATE 配置文件 SET logo偏差 = ?, logo高度 = ?, logo宽度 = ? WHERE ID = 1"),
-        {offset, height, width});
+    return changed({QStringLiteral("logo偏差"), QStringLiteral("logo高度"), QStringLiteral("logo宽度")}, [&] {
+        return db_.execute(QStringLiteral("UPDATE 配置文件 SET logo偏差 = ?, logo高度 = ?, logo宽度 = ? WHERE ID = 1"),
+                           {offset, height, width});
+    });
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -57,5 +59,10 @@ public:
     bool saveLogoGeometry(int offset, int height, int width);
 
 private:
+    // Row 1's columns as the journal keeps them.
+    QString describe(const QStringList& columns);
+    // The change and its journal entry, all or nothing.
+    bool changed(const QStringList& columns, const std::function<bool()>& change);
+
     Database& db_;
 };

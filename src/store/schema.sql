@@ -1,7 +1,7 @@
--- Korvane database, version 4 (the steps from version 1: migrate-sqlite-2.sql to migrate-sqlite-4.sql). Each statement ends with ";" at the end of its line.
+-- Korvane database, version 5 (the steps from version 1: migrate-sqlite-2.sql to migrate-sqlite-5.sql). Each statement ends with ";" at the end of its line.
 -- Texts: '' is refused (NULL is allowed) and lengths are counted in characters.
 PRAGMA application_id = 1263687246;
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;
 
 CREATE TABLE 客户资料 (
     ID   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -27,7 +27,7 @@ CREATE TABLE 用户登录 (
     ID     INTEGER PRIMARY KEY AUTOINCREMENT,
     用户名 TEXT COLLATE NOCASE CHECK (用户名 <> '' AND length(用户名) <= 50),
     权限   TEXT COLLATE NOCASE CHECK (权限 <> '' AND length(权限) <= 50),
-    密码   TEXT COLLATE NOCASE CHECK (密码 <> '' AND length(密码) <= 50)
+    密码   TEXT COLLATE NOCASE CHECK (密码 <> '' AND length(密码) <= 200)
 ) STRICT;
 
 CREATE TABLE 销售记录 (
@@ -113,3 +113,27 @@ CREATE TABLE 日结记录 (
              '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')
 ) STRICT;
 CREATE UNIQUE INDEX 日结记录_一次 ON 日结记录 (日期, coalesce(收银台, ''), coalesce(收银员, ''));
+
+-- What was changed, by whom, on which till, with the values before and after. Each entry's hash
+-- covers its content and the previous entry's hash, so a changed or removed entry shows.
+CREATE TABLE 操作日志 (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    时间   TEXT NOT NULL CHECK (时间 GLOB
+           '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+    收银台 TEXT,
+    用户   TEXT,
+    类别   TEXT NOT NULL,
+    内容   TEXT NOT NULL,
+    之前   TEXT,
+    之后   TEXT,
+    前哈希 TEXT NOT NULL,
+    哈希   TEXT NOT NULL
+) STRICT;
+CREATE INDEX 操作日志_时间 ON 操作日志 (时间);
+
+-- Wrong passwords in a row per user name (folded), and until when the name must wait.
+CREATE TABLE 登录锁定 (
+    用户名   TEXT PRIMARY KEY,
+    连续失败 INTEGER NOT NULL CHECK (连续失败 BETWEEN 0 AND 2147483647),
+    锁定至   TEXT
+) STRICT;

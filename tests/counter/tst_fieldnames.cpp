@@ -126,7 +126,7 @@ QWidget* FieldNamesTest::openWindow(const QString& type) {
     if (type == QStringLiteral("MainWindow")) return counter;
     if (type == QStringLiteral("SettingsWindow")) return counter->openSettings();
     if (type == QStringLiteral("NumberFormatDialog")) return counter->openNumberFormatDialog(counter);
-    if (type == QStringLiteral("LoginWindow")) window = new LoginWindow(db, platform.prompts);
+    if (type == QStringLiteral("LoginWindow")) window = new LoginWindow(db, platform.prompts, platform.time);
     if (type == QStringLiteral("AddUserDialog")) window = new AddUserDialog(db, platform.prompts);
     if (type == QStringLiteral("ModifyUserDialog"))
         window =

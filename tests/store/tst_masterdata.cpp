@@ -161,7 +161,7 @@ void MasterDataTest::logIn() {
     QCOMPARE(accounts.add(QStringLiteral("O'Brien"), Accounts::ordinaryUser(), QStringLiteral("pw")),
              Accounts::Result::Done);
     QString got;
-    QCOMPARE(static_cast<int>(accounts.checkLogin(name, password, got)), outcome);
+    QCOMPARE(static_cast<int>(accounts.checkLogin(name, password, got, QDateTime(QDate(2026, 12, 13), QTime(9, 0)))), outcome);
     QCOMPARE(got, permission);
 }
 
