@@ -55,46 +55,47 @@ bool paintDailyCloseSlip(QPagedPaintDevice& device, const QList<SlipLine>& lines
         if (!roomFor(height)) return false;
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(margin, y, right - margin, height), (alignment | Qt::AlignVCenter).toInt(), words);
+        painter.drawText(QRectF(margin, y, right - margin, height), (alignment | Qt::AlignVCenter).toInt(),
+                         words);
         y += height + rowGap;
         return true;
     };
     for (const SlipLine& line : lines) {
         bool ok = true;
         switch (line.kind) {
-        case SlipLine::Kind::Title:
-            ok = text(title, line.label, Qt::AlignHCenter);
-            break;
-        case SlipLine::Kind::Heading:
-            ok = text(heading, line.label, Qt::AlignLeft);
-            break;
-        case SlipLine::Kind::Separator:
-            ok = roomFor(2 * rowGap);
-            if (!ok) break;
-            painter.setPen(dashed);
-            painter.drawLine(QPointF(margin, y + rowGap / 2), QPointF(right, y + rowGap / 2));
-            y += 2 * rowGap;
-            break;
-        case SlipLine::Kind::Labelled: {
-            const QFontMetricsF metrics(body, &device);
-            const double room = right - margin;
-            // A label too long to share its line with the value takes a line of its own.
-            if (metrics.horizontalAdvance(line.label + QStringLiteral("  ") + line.value) > room) {
-                ok = text(body, metrics.elidedText(line.label, Qt::ElideRight, room), Qt::AlignLeft) &&
-                     text(body, line.value, Qt::AlignRight);
+            case SlipLine::Kind::Title:
+                ok = text(title, line.label, Qt::AlignHCenter);
+                break;
+            case SlipLine::Kind::Heading:
+                ok = text(heading, line.label, Qt::AlignLeft);
+                break;
+            case SlipLine::Kind::Separator:
+                ok = roomFor(2 * rowGap);
+                if (!ok) break;
+                painter.setPen(dashed);
+                painter.drawLine(QPointF(margin, y + rowGap / 2), QPointF(right, y + rowGap / 2));
+                y += 2 * rowGap;
+                break;
+            case SlipLine::Kind::Labelled: {
+                const QFontMetricsF metrics(body, &device);
+                const double room = right - margin;
+                // A label too long to share its line with the value takes a line of its own.
+                if (metrics.horizontalAdvance(line.label + QStringLiteral("  ") + line.value) > room) {
+                    ok = text(body, metrics.elidedText(line.label, Qt::ElideRight, room), Qt::AlignLeft) &&
+                         text(body, line.value, Qt::AlignRight);
+                    break;
+                }
+                const double height = metrics.height();
+                ok = roomFor(height);
+                if (!ok) break;
+                painter.setFont(body);
+                painter.setPen(Qt::black);
+                const QRectF row(margin, y, right - margin, height);
+                painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, line.label);
+                painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, line.value);
+                y += height + rowGap;
                 break;
             }
-            const double height = metrics.height();
-            ok = roomFor(height);
-            if (!ok) break;
-            painter.setFont(body);
-            painter.setPen(Qt::black);
-            const QRectF row(margin, y, right - margin, height);
-            painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, line.label);
-            painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, line.value);
-            y += height + rowGap;
-            break;
-        }
         }
         if (!ok) {
             painter.end();

@@ -44,24 +44,29 @@ void DailyClosePrinting::print(const QList<SlipLine>& lines, const QString& titl
     });
 }
 
-bool DailyClosePrinting::printOnReceiptPrinter(const ReceiptPrinterSettings& printer, const QList<SlipLine>& lines) {
+bool DailyClosePrinting::printOnReceiptPrinter(const ReceiptPrinterSettings& printer,
+                                               const QList<SlipLine>& lines) {
     const QByteArray bytes = escPosDailyCloseSlip(lines, EscPosOptions{printer.paperWidth, printer.cut});
     const SendResult sent =
         callOffTheWindow<SendResult>([printer, bytes] { return ReceiptPrinter(printer).send(bytes); });
     if (!sent.ok)
-        platform_.prompter().tell(owner_, QStringLiteral("日结单打印失败！") + sent.problem, MessageIcon::Warning);
+        platform_.prompter().tell(owner_, QStringLiteral("日结单打印失败！") + sent.problem,
+                                  MessageIcon::Warning);
     return sent.ok;
 }
 
-bool DailyClosePrinting::printPage(const QString& printer, const QList<SlipLine>& lines, const QString& title) {
+bool DailyClosePrinting::printPage(const QString& printer, const QList<SlipLine>& lines,
+                                   const QString& title) {
     Prompter& prompter = platform_.prompter();
     std::unique_ptr<PrintJob> job = platform_.printing().startJob(printer, title);
     if (!job) {
-        prompter.tell(owner_, QStringLiteral("打印失败！无法在打印机“%1”上开始打印。").arg(printer), MessageIcon::Warning);
+        prompter.tell(owner_, QStringLiteral("打印失败！无法在打印机“%1”上开始打印。").arg(printer),
+                      MessageIcon::Warning);
         return false;
     }
     if (!paintDailyCloseSlip(job->device(), lines) || !job->submit()) {
-        prompter.tell(owner_, QStringLiteral("打印失败！打印机“%1”没有接受日结单。").arg(printer), MessageIcon::Warning);
+        prompter.tell(owner_, QStringLiteral("打印失败！打印机“%1”没有接受日结单。").arg(printer),
+                      MessageIcon::Warning);
         return false;
     }
     return true;

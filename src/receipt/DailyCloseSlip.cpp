@@ -17,9 +17,15 @@ QByteArray command(std::initializer_list<char> bytes) {
     return QByteArray(bytes.begin(), static_cast<qsizetype>(bytes.size()));
 }
 
-SlipLine labelled(const QString& label, const QString& value) { return {SlipLine::Kind::Labelled, label, value}; }
-SlipLine heading(const QString& text) { return {SlipLine::Kind::Heading, text, {}}; }
-SlipLine separator() { return {SlipLine::Kind::Separator, {}, {}}; }
+SlipLine labelled(const QString& label, const QString& value) {
+    return {SlipLine::Kind::Labelled, label, value};
+}
+SlipLine heading(const QString& text) {
+    return {SlipLine::Kind::Heading, text, {}};
+}
+SlipLine separator() {
+    return {SlipLine::Kind::Separator, {}, {}};
+}
 
 // The value against the right edge of `width` columns, after the label; apart when they do not fit.
 void writeLabelled(QByteArray& out, const SlipLine& line, int width) {
@@ -36,7 +42,8 @@ void writeLabelled(QByteArray& out, const SlipLine& line, int width) {
     }
     for (const EscPosText& piece : label.wrapped(width)) put(piece);
     if (value.isEmpty()) return;
-    for (const EscPosText& piece : value.wrapped(width)) put(EscPosText::spaces(width - piece.columns()) + piece);
+    for (const EscPosText& piece : value.wrapped(width))
+        put(EscPosText::spaces(width - piece.columns()) + piece);
 }
 
 }  // namespace
@@ -44,23 +51,32 @@ void writeLabelled(QByteArray& out, const SlipLine& line, int width) {
 QList<SlipLine> dailyCloseSlip(const DailyCloseSlipContent& content) {
     const DailyClose::Figures& figures = content.figures;
     QList<SlipLine> lines;
-    if (!content.shopName.trimmed().isEmpty()) lines.append({SlipLine::Kind::Title, content.shopName.trimmed(), {}});
+    if (!content.shopName.trimmed().isEmpty())
+        lines.append({SlipLine::Kind::Title, content.shopName.trimmed(), {}});
     lines.append({SlipLine::Kind::Title, QStringLiteral("日结单"), {}});
-    lines << separator() << labelled(QStringLiteral("日期："), content.day.toString(QStringLiteral("yyyy-MM-dd")))
-          << labelled(QStringLiteral("收银台："), content.till) << labelled(QStringLiteral("收银员："), content.cashier)
-          << separator() << labelled(QStringLiteral("销售笔数："), QString::number(figures.sales))
+    lines << separator()
+          << labelled(QStringLiteral("日期："), content.day.toString(QStringLiteral("yyyy-MM-dd")))
+          << labelled(QStringLiteral("收银台："), content.till)
+          << labelled(QStringLiteral("收银员："), content.cashier) << separator()
+          << labelled(QStringLiteral("销售笔数："), QString::number(figures.sales))
           << labelled(QStringLiteral("退货笔数："), QString::number(figures.returns))
           << labelled(QStringLiteral("折前金额："), figures.beforeDiscount)
-          << labelled(QStringLiteral("折扣："), figures.discounts) << labelled(QStringLiteral("实收："), figures.charged)
-          << labelled(QStringLiteral("退款："), figures.refunds) << labelled(QStringLiteral("净收入："), figures.net);
+          << labelled(QStringLiteral("折扣："), figures.discounts)
+          << labelled(QStringLiteral("实收："), figures.charged)
+          << labelled(QStringLiteral("退款："), figures.refunds)
+          << labelled(QStringLiteral("净收入："), figures.net);
     if (!figures.byMethod.isEmpty()) {
         lines << separator() << heading(QStringLiteral("按付款方式"));
-        for (const DailyClose::MethodTotal& method : figures.byMethod) lines << labelled(method.method, method.amount);
+        for (const DailyClose::MethodTotal& method : figures.byMethod)
+            lines << labelled(method.method, method.amount);
     }
     if (!figures.byCashier.isEmpty()) {
         lines << separator() << heading(QStringLiteral("按收银员"));
         for (const DailyClose::CashierTotal& cashier : figures.byCashier)
-            lines << labelled(QStringLiteral("%1 销售%2 退货%3").arg(cashier.cashier).arg(cashier.sales).arg(cashier.returns),
+            lines << labelled(QStringLiteral("%1 销售%2 退货%3")
+                                  .arg(cashier.cashier)
+                                  .arg(cashier.sales)
+                                  .arg(cashier.returns),
                               cashier.net);
     }
     lines << separator() << labelled(QStringLiteral("备用金："), content.cashFloat)
@@ -83,23 +99,24 @@ QByteArray escPosDailyCloseSlip(const QList<SlipLine>& lines, const EscPosOption
     QByteArray out = command({ESC, '@', FS, '&'});
     for (const SlipLine& line : lines) {
         switch (line.kind) {
-        case SlipLine::Kind::Title:
-            // Twice as wide and high, bold, centred.
-            for (const EscPosText& piece : EscPosText(line.label).wrapped(width / 2)) {
-                out += QByteArray((width - 2 * piece.columns()) / 2, ' ');
-                out += command({GS, '!', 0x11, ESC, 'E', 1}) + piece.bytes() + command({GS, '!', 0, ESC, 'E', 0}) + '\n';
-            }
-            break;
-        case SlipLine::Kind::Separator:
-            out += QByteArray(width, '-') + '\n';
-            break;
-        case SlipLine::Kind::Heading:
-            for (const EscPosText& piece : EscPosText(line.label).wrapped(width))
-                out += command({ESC, 'E', 1}) + piece.bytes() + command({ESC, 'E', 0}) + '\n';
-            break;
-        case SlipLine::Kind::Labelled:
-            writeLabelled(out, line, width);
-            break;
+            case SlipLine::Kind::Title:
+                // Twice as wide and high, bold, centred.
+                for (const EscPosText& piece : EscPosText(line.label).wrapped(width / 2)) {
+                    out += QByteArray((width - 2 * piece.columns()) / 2, ' ');
+                    out += command({GS, '!', 0x11, ESC, 'E', 1}) + piece.bytes() +
+                           command({GS, '!', 0, ESC, 'E', 0}) + '\n';
+                }
+                break;
+            case SlipLine::Kind::Separator:
+                out += QByteArray(width, '-') + '\n';
+                break;
+            case SlipLine::Kind::Heading:
+                for (const EscPosText& piece : EscPosText(line.label).wrapped(width))
+                    out += command({ESC, 'E', 1}) + piece.bytes() + command({ESC, 'E', 0}) + '\n';
+                break;
+            case SlipLine::Kind::Labelled:
+                writeLabelled(out, line, width);
+                break;
         }
     }
     out += command({ESC, 'd', feedLines});

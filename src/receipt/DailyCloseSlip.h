@@ -16,7 +16,7 @@ struct DailyCloseSlipContent {
     QString till;     // as shown: a name or "全部"
     QString cashier;  // as shown: a name or "全部"
     DailyClose::Figures figures;
-    QString cashFloat;   // money texts
+    QString cashFloat;  // money texts
     QString expected;
     QString counted;     // empty while the drawer is not counted
     QString difference;  // empty while the drawer is not counted

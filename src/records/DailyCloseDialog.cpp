@@ -18,8 +18,8 @@
 #include "receipt/DailyClosePrinting.h"
 #include "receipt/DailyCloseSlip.h"
 #include "records/DailyCloseRows.h"
+#include "records/DrawerCount.h"
 #include "records/ListExport.h"
-#include "records/MoneyEntry.h"
 #include "store/Accounts.h"
 #include "store/ConfigReaders.h"
 #include "store/ShopSettings.h"
@@ -32,8 +32,6 @@ namespace {
 
 const QString everyone = QStringLiteral("全部");
 const QString title = QStringLiteral("日结");
-const QString floatField = QStringLiteral("备用金");
-const QString countedField = QStringLiteral("实点现金");
 
 QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -50,16 +48,23 @@ QLabel* valueLabel(const char* name, QWidget* parent) {
     return label;
 }
 
-QString scopeName(const QString& name) { return name.isEmpty() ? everyone : name; }
+QString scopeName(const QString& name) {
+    return name.isEmpty() ? everyone : name;
+}
 
 }  // namespace
 
-DailyCloseDialog::DailyCloseDialog(Platform& platform, Database& db, const CurrentUser& user, QString dataDirectory,
-                                   QWidget* parent)
-    : QDialog(parent), platform_(platform), db_(db), user_(user), thisTill_(TillSettings(dataDirectory).tillName()) {
+DailyCloseDialog::DailyCloseDialog(Platform& platform, Database& db, const CurrentUser& user,
+                                   QString dataDirectory, QWidget* parent)
+    : QDialog(parent),
+      platform_(platform),
+      db_(db),
+      user_(user),
+      thisTill_(TillSettings(dataDirectory).tillName()) {
     setObjectName(QStringLiteral("DailyCloseDialog"));
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
+    resize(640, 560);
     printing_ = new DailyClosePrinting(platform_, std::move(dataDirectory), this);
 
     auto* layout = new QVBoxLayout(this);
@@ -68,14 +73,15 @@ DailyCloseDialog::DailyCloseDialog(Platform& platform, Database& db, const Curre
     auto* lists = new QHBoxLayout;
     for (const bool byMethod : {true, false}) {
         auto* view = named(new QTreeView(this), byMethod ? "列表框_付款方式" : "列表框_收银员");
-        auto* model = new ReportListModel(byMethod ? DailyCloseRows::methodTitles() : DailyCloseRows::cashierTitles(), view);
+        auto* model = new ReportListModel(
+            byMethod ? DailyCloseRows::methodTitles() : DailyCloseRows::cashierTitles(), view);
         for (int column = 1; column < model->columnCount(); ++column)
             model->setAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         if (byMethod) {
             setUpReportView(view, model, {110, 90});
             methods_ = model;
         } else {
-            setUpReportView(view, model, {90, 70, 70, 90});
+            setUpReportView(view, model, {90, 70, 70, 80});
             cashiers_ = model;
         }
         view->setMinimumHeight(110);
@@ -107,7 +113,10 @@ QLayout* DailyCloseDialog::buildChoices() {
     day_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     till_ = named(new QComboBox(this), "组合框_收银台");
     cashier_ = named(new QComboBox(this), "组合框_收银员");
-    for (QComboBox* choice : {till_, cashier_}) choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* choice : {till_, cashier_}) {
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        choice->setMinimumContentsLength(4);
+    }
     auto* query = named(new QPushButton(QStringLiteral("查询"), this), "按钮_查询");
     query->setAutoDefault(false);
     connect(query, &QPushButton::clicked, this, [this] {
@@ -129,7 +138,8 @@ QLayout* DailyCloseDialog::buildChoices() {
 QWidget* DailyCloseDialog::buildFigures() {
     static const char* const names[] = {"标签_销售笔数", "标签_退货笔数", "标签_折前金额", "标签_折扣金额",
                                         "标签_实收金额", "标签_退款金额", "标签_净收入"};
-    static const char* const captions[] = {"销售笔数：", "退货笔数：", "折前金额：", "折扣：", "实收：", "退款：", "净收入："};
+    static const char* const captions[] = {"销售笔数：", "退货笔数：", "折前金额：", "折扣：",
+                                           "实收：",     "退款：",     "净收入："};
     auto* box = new QGroupBox(QStringLiteral("营业额"), this);
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < 7; ++i) {
@@ -225,9 +235,12 @@ void DailyCloseDialog::fillCashiers() {
     }
     cashier_->addItem(everyone, QString());
     const std::optional<ListedRows> users = Accounts(db_).users();
-    if (!users) platform_.prompter().tell(this, QStringLiteral("查询失败！无法读取收银员。"), MessageIcon::Warning, title);
+    if (!users)
+        platform_.prompter().tell(this, QStringLiteral("查询失败！无法读取收银员。"), MessageIcon::Warning,
+                                  title);
     for (const ListedRow& user : users.value_or(ListedRows()))
-        if (cashier_->findData(user.cells.value(0)) < 0) cashier_->addItem(user.cells.value(0), user.cells.value(0));
+        if (cashier_->findData(user.cells.value(0)) < 0)
+            cashier_->addItem(user.cells.value(0), user.cells.value(0));
 }
 
 DailyClose::Scope DailyCloseDialog::scope() const {
@@ -238,8 +251,13 @@ bool DailyCloseDialog::readFigures() {
     DailyClose close(db_);
     figures_ = close.figures(scope());
     const DailyClose::Figures shown = figures_.value_or(DailyClose::Figures{});
-    const QStringList texts{QString::number(shown.sales), QString::number(shown.returns), shown.beforeDiscount,
-                            shown.discounts, shown.charged, shown.refunds, shown.net};
+    const QStringList texts{QString::number(shown.sales),
+                            QString::number(shown.returns),
+                            shown.beforeDiscount,
+                            shown.discounts,
+                            shown.charged,
+                            shown.refunds,
+                            shown.net};
     for (int i = 0; i < figureLabels_.size(); ++i) figureLabels_[i]->setText(figures_ ? texts[i] : QString());
     methods_->setRows(DailyCloseRows::byMethod(shown));
     cashiers_->setRows(DailyCloseRows::byCashier(shown));
@@ -278,11 +296,12 @@ void DailyCloseDialog::showClose() {
         difference_->setText(recorded_.difference);
         hint_->clear();
         QString status = QStringLiteral("已于 %1 由 %2 结账：备用金 %3，应有现金 %4，实点现金 %5，差额 %6。")
-                             .arg(recorded_.closedAt, recorded_.closedBy, recorded_.cashFloat, recorded_.expected,
-                                  recorded_.counted, recorded_.difference);
+                             .arg(recorded_.closedAt, recorded_.closedBy, recorded_.cashFloat,
+                                  recorded_.expected, recorded_.counted, recorded_.difference);
         // Sales changed afterwards (a late sale, a deleted one): the drawer no longer matches.
         const QString now = DailyClose::expectedCash(recorded_.cashFloat, *figures_);
-        if (now != recorded_.expected) status += QStringLiteral("\n结账后数据有变动，现在应有现金 %1。").arg(now);
+        if (now != recorded_.expected)
+            status += QStringLiteral("\n结账后数据有变动，现在应有现金 %1。").arg(now);
         status_->setText(status);
         showingClosed_ = true;
         return;
@@ -302,20 +321,12 @@ void DailyCloseDialog::showClose() {
 
 void DailyCloseDialog::recompute() {
     if (showingClosed_) return;
-    QString floatProblem;
-    const std::optional<QString> cashFloat = enteredMoney(float_->text(), floatField, &floatProblem);
-    const QString expected = cashFloat && figures_ ? DailyClose::expectedCash(*cashFloat, *figures_) : QString();
-    expected_->setText(expected);
-    QString countedProblem;
-    const std::optional<QString> counted = enteredMoney(counted_->text(), countedField, &countedProblem);
-    difference_->setText(counted && !expected.isEmpty() ? DailyClose::difference(*counted, expected) : QString());
+    const DrawerCount drawer =
+        DrawerCount::of(float_->text(), counted_->text(), figures_.value_or(DailyClose::Figures{}));
+    expected_->setText(figures_ ? drawer.expected : QString());
+    difference_->setText(figures_ ? drawer.difference : QString());
     // Said as the user types; a drawer not counted yet is no mistake.
-    if (!cashFloat)
-        hint_->setText(floatProblem);
-    else if (!counted && !counted_->text().trimmed().isEmpty())
-        hint_->setText(countedProblem);
-    else
-        hint_->clear();
+    hint_->setText(drawer.showable() ? QString() : drawer.problem);
 }
 
 void DailyCloseDialog::closeDay() {
@@ -323,27 +334,23 @@ void DailyCloseDialog::closeDay() {
     // The figures as they are now: a sale may have come in since they were read.
     if (!readFigures()) return;
     recompute();
-    QString problem;
-    const std::optional<QString> cashFloat = enteredMoney(float_->text(), floatField, &problem);
-    const std::optional<QString> counted =
-        cashFloat ? enteredMoney(counted_->text(), countedField, &problem) : std::nullopt;
-    if (!cashFloat || !counted) {
-        prompter.tell(this, problem, MessageIcon::Warning, title);
-        (cashFloat ? counted_ : float_)->setFocus();
+    const DrawerCount drawer = DrawerCount::of(float_->text(), counted_->text(), *figures_);
+    if (!drawer.complete()) {
+        prompter.tell(this, drawer.problem, MessageIcon::Warning, title);
+        (drawer.cashFloat.isEmpty() ? float_ : counted_)->setFocus();
         return;
     }
     const DailyClose::Scope chosen = scope();
-    const QString expected = DailyClose::expectedCash(*cashFloat, *figures_);
-    const QString difference = DailyClose::difference(*counted, expected);
-    const QString question = QStringLiteral("确定结账吗？结账后不能再次结账。\n\n日期：%1　收银台：%2　收银员：%3\n"
-                                            "应有现金：%4　实点现金：%5　差额：%6")
-                                 .arg(chosen.day.toString(QStringLiteral("yyyy-MM-dd")), scopeName(chosen.till),
-                                      scopeName(chosen.cashier), expected, *counted, difference);
+    const QString question =
+        QStringLiteral(
+            "确定结账吗？结账后不能再次结账。\n\n日期：%1　收银台：%2　收银员：%3\n"
+            "应有现金：%4　实点现金：%5　差额：%6")
+            .arg(chosen.day.toString(QStringLiteral("yyyy-MM-dd")), scopeName(chosen.till),
+                 scopeName(chosen.cashier), drawer.expected, drawer.counted, drawer.difference);
     if (!prompter.confirm(this, question, MessageIcon::Question, title, DefaultButton::Negative)) return;
     DailyClose close(db_);
-    const DailyClose::Record kept{chosen,   *cashFloat, expected, *counted, difference, user_.name,
-                                  storedDateTimeText(platform_.clock().now())};
-    if (!close.record(kept)) {
+    if (!close.record({chosen, drawer.cashFloat, drawer.expected, drawer.counted, drawer.difference,
+                       user_.name, storedDateTimeText(platform_.clock().now())})) {
         prompter.tell(this, close.problem(), MessageIcon::Warning, title);
         refresh();
         return;
@@ -355,35 +362,27 @@ void DailyCloseDialog::closeDay() {
 
 std::optional<DailyCloseSlipContent> DailyCloseDialog::shownClose() {
     if (!figures_ && !refresh()) return std::nullopt;
-    DailyCloseSlipContent close;
-    close.day = day_->date();
-    close.till = till_->currentText();
-    close.cashier = cashier_->currentText();
-    close.figures = *figures_;
-    if (showingClosed_) {
-        close.cashFloat = recorded_.cashFloat;
-        close.expected = recorded_.expected;
-        close.counted = recorded_.counted;
-        close.difference = recorded_.difference;
-        close.closedBy = recorded_.closedBy;
-        close.closedAt = recorded_.closedAt;
-    } else {
-        QString problem;
-        const std::optional<QString> cashFloat = enteredMoney(float_->text(), floatField, &problem);
-        // Before the close the drawer may be printed or exported uncounted.
-        const bool uncounted = counted_->text().trimmed().isEmpty();
-        const std::optional<QString> counted =
-            uncounted ? std::nullopt : enteredMoney(counted_->text(), countedField, &problem);
-        if (!cashFloat || (!uncounted && !counted)) {
-            platform_.prompter().tell(this, problem, MessageIcon::Warning, title);
+    DailyCloseSlipContent close{{},
+                                day_->date(),
+                                till_->currentText(),
+                                cashier_->currentText(),
+                                *figures_,
+                                recorded_.cashFloat,
+                                recorded_.expected,
+                                recorded_.counted,
+                                recorded_.difference,
+                                recorded_.closedBy,
+                                recorded_.closedAt};
+    if (!showingClosed_) {
+        const DrawerCount drawer = DrawerCount::of(float_->text(), counted_->text(), *figures_);
+        if (!drawer.showable()) {
+            platform_.prompter().tell(this, drawer.problem, MessageIcon::Warning, title);
             return std::nullopt;
         }
-        close.cashFloat = *cashFloat;
-        close.expected = DailyClose::expectedCash(*cashFloat, *figures_);
-        if (counted) {
-            close.counted = *counted;
-            close.difference = DailyClose::difference(*counted, close.expected);
-        }
+        close.cashFloat = drawer.cashFloat;
+        close.expected = drawer.expected;
+        close.counted = drawer.counted;
+        close.difference = drawer.difference;
     }
     close.shopName = readConfigText(db_, platform_.prompter(), ShopSetting::ShopName, this);
     return close;

@@ -9,28 +9,34 @@ ReportListModel::Row row(const QString& category, const QString& item, const QSt
 
 }  // namespace
 
-QStringList DailyCloseRows::methodTitles() { return {QStringLiteral("付款方式"), QStringLiteral("净收入")}; }
+QStringList DailyCloseRows::methodTitles() {
+    return {QStringLiteral("付款方式"), QStringLiteral("净收入")};
+}
 
 QVector<ReportListModel::Row> DailyCloseRows::byMethod(const DailyClose::Figures& figures) {
     QVector<ReportListModel::Row> rows;
-    for (const DailyClose::MethodTotal& method : figures.byMethod) rows.append({0, {method.method, method.amount}});
+    for (const DailyClose::MethodTotal& method : figures.byMethod)
+        rows.append({0, {method.method, method.amount}});
     return rows;
 }
 
 QStringList DailyCloseRows::cashierTitles() {
-    return {QStringLiteral("收银员"), QStringLiteral("销售笔数"), QStringLiteral("退货笔数"), QStringLiteral("净收入")};
+    return {QStringLiteral("收银员"), QStringLiteral("销售笔数"), QStringLiteral("退货笔数"),
+            QStringLiteral("净收入")};
 }
 
 QVector<ReportListModel::Row> DailyCloseRows::byCashier(const DailyClose::Figures& figures) {
     QVector<ReportListModel::Row> rows;
     for (const DailyClose::CashierTotal& cashier : figures.byCashier)
-        rows.append({0, {cashier.cashier, QString::number(cashier.sales), QString::number(cashier.returns), cashier.net}});
+        rows.append({0,
+                     {cashier.cashier, QString::number(cashier.sales), QString::number(cashier.returns),
+                      cashier.net}});
     return rows;
 }
 
 QStringList DailyCloseRows::workbookTitles() {
-    return {QStringLiteral("类别"), QStringLiteral("项目"), QStringLiteral("金额或数量"), QStringLiteral("销售笔数"),
-            QStringLiteral("退货笔数")};
+    return {QStringLiteral("类别"), QStringLiteral("项目"), QStringLiteral("金额或数量"),
+            QStringLiteral("销售笔数"), QStringLiteral("退货笔数")};
 }
 
 QVector<ReportListModel::Row> DailyCloseRows::workbook(const DailyCloseSlipContent& close) {
@@ -53,8 +59,8 @@ QVector<ReportListModel::Row> DailyCloseRows::workbook(const DailyCloseSlipConte
     for (const DailyClose::MethodTotal& method : f.byMethod)
         rows.append(row(QStringLiteral("付款方式"), method.method, method.amount));
     for (const DailyClose::CashierTotal& cashier : f.byCashier)
-        rows.append(row(QStringLiteral("收银员"), cashier.cashier, cashier.net, QString::number(cashier.sales),
-                        QString::number(cashier.returns)));
+        rows.append(row(QStringLiteral("收银员"), cashier.cashier, cashier.net,
+                        QString::number(cashier.sales), QString::number(cashier.returns)));
     rows.append(row(drawer, QStringLiteral("备用金"), close.cashFloat));
     rows.append(row(drawer, QStringLiteral("应有现金"), close.expected));
     if (!close.counted.isEmpty()) {

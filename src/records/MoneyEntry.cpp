@@ -15,7 +15,8 @@ std::optional<QString> enteredMoney(const QString& text, const QString& field, Q
     // Ten digits of yuan: more than any drawer holds, and far from overflowing when added in cents.
     static const QRegularExpression money(QStringLiteral("^-?([0-9]{1,10}(\\.[0-9]*)?|\\.[0-9]+)$"));
     if (!money.match(typed).hasMatch()) return refuse(QStringLiteral("%1必须是数字！"));
-    if (typed.startsWith(QLatin1Char('-')) && numberOf(typed) != 0) return refuse(QStringLiteral("%1不能是负数！"));
+    if (typed.startsWith(QLatin1Char('-')) && numberOf(typed) != 0)
+        return refuse(QStringLiteral("%1不能是负数！"));
     const QString digits = typed.startsWith(QLatin1Char('-')) ? typed.mid(1) : typed;
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     const QString cents = point < 0 ? QString() : digits.mid(point + 1);

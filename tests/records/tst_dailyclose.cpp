@@ -49,7 +49,8 @@ private slots:
 
 private:
     std::unique_ptr<DailyCloseDialog> open(const CurrentUser& user = administrator, Database* db = nullptr) {
-        auto dialog = std::make_unique<DailyCloseDialog>(platform_, db ? *db : *db_, user, store_->dir().path());
+        auto dialog =
+            std::make_unique<DailyCloseDialog>(platform_, db ? *db : *db_, user, store_->dir().path());
         dialog->show();
         return dialog;
     }
@@ -153,19 +154,23 @@ void DailyCloseTest::showsTheDaysFigures_data() {
     QTest::addColumn<QStringList>("figures");
     QTest::addColumn<QStringList>("byMethod");
     QTest::addColumn<QStringList>("byCashier");
-    QTest::newRow("the whole shop") << "全部" << "全部"
-                                    << QStringList{"3", "1", "80.30", "3.55", "76.75", "13.50", "63.25", "28.45"}
+    QTest::newRow("the whole shop") << "全部"
+                                    << "全部" << QStringList{"3",     "1",     "80.30", "3.55",
+                                                             "76.75", "13.50", "63.25", "28.45"}
                                     << QStringList{"微信 26.00", "未记录 8.80", "现金 28.45"}
                                     << QStringList{"乙 1 0 36.00", "甲 2 1 27.25"};
-    QTest::newRow("this till") << "一号机" << "全部"
+    QTest::newRow("this till") << "一号机"
+                               << "全部"
                                << QStringList{"1", "1", "35.50", "3.55", "31.95", "13.50", "18.45", "18.45"}
                                << QStringList{"现金 18.45"} << QStringList{"甲 1 1 18.45"};
-    QTest::newRow("one cashier") << "全部" << "乙"
+    QTest::newRow("one cashier") << "全部"
+                                 << "乙"
                                  << QStringList{"1", "0", "36.00", "0.00", "36.00", "0.00", "36.00", "10.00"}
                                  << QStringList{"微信 26.00", "现金 10.00"} << QStringList{"乙 1 0 36.00"};
-    QTest::newRow("nobody's takings") << "二号机" << "甲"
-                                      << QStringList{"0", "0", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}
-                                      << QStringList{} << QStringList{};
+    QTest::newRow("nobody's takings")
+        << "二号机"
+        << "甲" << QStringList{"0", "0", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00"} << QStringList{}
+        << QStringList{};
 }
 
 void DailyCloseTest::showsTheDaysFigures() {
@@ -187,9 +192,9 @@ void DailyCloseTest::showsTheDaysFigures() {
     QCOMPARE(find<QLineEdit>(d, "编辑框_备用金")->text(), QStringLiteral("0.00"));
     QCOMPARE(label(d, "标签_结账状态"), QStringLiteral("未结账"));
     // A sale stored meanwhile shows at the next 查询.
-    QVERIFY(SalesBook(*db_).storeSale(fixture::sale("2612120000009", QTime(20, 0), "乙", "一号机", "1", "1.00",
-                                                    {fixture::line("纸", "1", "1.00", "1.00", "1.00")},
-                                                    {{"现金", "1.00"}})));
+    QVERIFY(SalesBook(*db_).storeSale(
+        fixture::sale("2612120000009", QTime(20, 0), "乙", "一号机", "1", "1.00",
+                      {fixture::line("纸", "1", "1.00", "1.00", "1.00")}, {{"现金", "1.00"}})));
     click(d, "按钮_查询");
     const bool counted = till != QStringLiteral("二号机") && cashier != QStringLiteral("甲");
     QCOMPARE(label(d, "标签_销售笔数").toInt(), figures[0].toInt() + (counted ? 1 : 0));
@@ -202,17 +207,61 @@ void DailyCloseTest::drawerIsCountedToTheCent_data() {
     QTest::addColumn<QString>("difference");
     QTest::addColumn<QString>("hint");
     // This till took 31.95 in cash and paid 13.50 back: 18.45.
-    QTest::newRow("short") << "200" << "218" << "218.45" << "-0.45" << "";
-    QTest::newRow("over") << "200.5" << "220" << "218.95" << "1.05" << "";
-    QTest::newRow("exact, no float") << "0" << "18.45" << "18.45" << "0.00" << "";
-    QTest::newRow("cents only") << ".5" << "18.9" << "18.95" << "-0.05" << "";
-    QTest::newRow("full-width digits") << "１００" << "１１８．４５" << "118.45" << "0.00" << "";
-    QTest::newRow("not counted yet") << "200" << "" << "218.45" << "" << "";
-    QTest::newRow("letters") << "200" << "abc" << "218.45" << "" << "实点现金必须是数字！";
-    QTest::newRow("negative count") << "200" << "-5" << "218.45" << "" << "实点现金不能是负数！";
-    QTest::newRow("fractions of a cent") << "200" << "218.455" << "218.45" << "" << "实点现金最多只能有两位小数！";
-    QTest::newRow("float in letters") << "二百" << "218" << "" << "" << "备用金必须是数字！";
-    QTest::newRow("no float") << "" << "218" << "" << "" << "请输入备用金！";
+    QTest::newRow("short") << "200"
+                           << "218"
+                           << "218.45"
+                           << "-0.45"
+                           << "";
+    QTest::newRow("over") << "200.5"
+                          << "220"
+                          << "218.95"
+                          << "1.05"
+                          << "";
+    QTest::newRow("exact, no float") << "0"
+                                     << "18.45"
+                                     << "18.45"
+                                     << "0.00"
+                                     << "";
+    QTest::newRow("cents only") << ".5"
+                                << "18.9"
+                                << "18.95"
+                                << "-0.05"
+                                << "";
+    QTest::newRow("full-width digits") << "１００"
+                                       << "１１８．４５"
+                                       << "118.45"
+                                       << "0.00"
+                                       << "";
+    QTest::newRow("not counted yet") << "200"
+                                     << ""
+                                     << "218.45"
+                                     << ""
+                                     << "";
+    QTest::newRow("letters") << "200"
+                             << "abc"
+                             << "218.45"
+                             << ""
+                             << "实点现金必须是数字！";
+    QTest::newRow("negative count") << "200"
+                                    << "-5"
+                                    << "218.45"
+                                    << ""
+                                    << "实点现金不能是负数！";
+    QTest::newRow("fractions of a cent") << "200"
+                                         << "218.455"
+                                         << "218.45"
+                                         << ""
+                                         << "实点现金最多只能有两位小数！";
+    QTest::newRow("float in letters") << "二百"
+                                      << "218"
+                                      << ""
+                                      << ""
+                                      << "备用金必须是数字！";
+    QTest::newRow("no float") << ""
+                              << "218"
+                              << ""
+                              << ""
+                              << "请输入备用金！";
 }
 
 void DailyCloseTest::drawerIsCountedToTheCent() {
@@ -233,9 +282,15 @@ void DailyCloseTest::closeRefusesWhatIsNotMoney_data() {
     QTest::addColumn<QString>("cashFloat");
     QTest::addColumn<QString>("counted");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("letters") << "200" << "abc" << "实点现金必须是数字！";
-    QTest::newRow("not counted") << "200" << "" << "请输入实点现金！";
-    QTest::newRow("negative float") << "-1" << "218" << "备用金不能是负数！";
+    QTest::newRow("letters") << "200"
+                             << "abc"
+                             << "实点现金必须是数字！";
+    QTest::newRow("not counted") << "200"
+                                 << ""
+                                 << "请输入实点现金！";
+    QTest::newRow("negative float") << "-1"
+                                    << "218"
+                                    << "备用金不能是负数！";
 }
 
 void DailyCloseTest::closeRefusesWhatIsNotMoney() {
@@ -263,11 +318,14 @@ void DailyCloseTest::closeIsRecordedOnceAndShownAgain() {
     expectClose();
     click(dialog.get(), "按钮_结账");
     QCOMPARE(closes(), QStringLiteral("1"));
-    QCOMPARE(closes(QStringLiteral("日期 || '|' || 收银台 || '|' || coalesce(收银员, '全部') || '|' || 备用金 || '|' || 应有现金 || "
-                                   "'|' || 实点现金 || '|' || 差额 || '|' || 结账人 || '|' || 结账时间")),
-             QStringLiteral("2026-12-12|一号机|全部|200.00|218.45|218.00|-0.45|admin|") + closedAt);
-    const QString status = QStringLiteral("已于 2026-12-12 21:00:00 由 admin 结账：备用金 200.00，应有现金 218.45，"
-                                          "实点现金 218.00，差额 -0.45。");
+    QCOMPARE(
+        closes(QStringLiteral(
+            "日期 || '|' || 收银台 || '|' || coalesce(收银员, '全部') || '|' || 备用金 || '|' || 应有现金 || "
+            "'|' || 实点现金 || '|' || 差额 || '|' || 结账人 || '|' || 结账时间")),
+        QStringLiteral("2026-12-12|一号机|全部|200.00|218.45|218.00|-0.45|admin|") + closedAt);
+    const QString status = QStringLiteral(
+        "已于 2026-12-12 21:00:00 由 admin 结账：备用金 200.00，应有现金 218.45，"
+        "实点现金 218.00，差额 -0.45。");
     QCOMPARE(label(dialog.get(), "标签_结账状态"), status);
     QVERIFY(!find<QPushButton>(dialog.get(), "按钮_结账")->isEnabled());
     dialog.reset();
@@ -290,11 +348,12 @@ void DailyCloseTest::closeIsRecordedOnceAndShownAgain() {
     dialog.reset();
 
     // A sale stored after the close: the close stays as it was, and says the drawer no longer matches.
-    QVERIFY(SalesBook(*db_).storeSale(fixture::sale("2612120000010", QTime(20, 30), "甲", "一号机", "1", "5.00",
-                                                    {fixture::line("纸", "1", "5.00", "5.00", "5.00")},
-                                                    {{"现金", "5.00"}})));
+    QVERIFY(SalesBook(*db_).storeSale(
+        fixture::sale("2612120000010", QTime(20, 30), "甲", "一号机", "1", "5.00",
+                      {fixture::line("纸", "1", "5.00", "5.00", "5.00")}, {{"现金", "5.00"}})));
     dialog = open();
-    QCOMPARE(label(dialog.get(), "标签_结账状态"), status + QStringLiteral("\n结账后数据有变动，现在应有现金 223.45。"));
+    QCOMPARE(label(dialog.get(), "标签_结账状态"),
+             status + QStringLiteral("\n结账后数据有变动，现在应有现金 223.45。"));
     QCOMPARE(label(dialog.get(), "标签_净收入"), QStringLiteral("23.45"));
 }
 
@@ -312,11 +371,13 @@ void DailyCloseTest::anotherTillClosingTheSameDayIsRefused() {
     // The second till still shows the day open, and is told who was first.
     QVERIFY(find<QPushButton>(second.get(), "按钮_结账")->isEnabled());
     expectClose(true, false);
-    platform_.prompts.expect(QStringLiteral("这一天已经结过账了（admin 于 2026-12-12 21:00:00 结账），不能再次结账。"));
+    platform_.prompts.expect(
+        QStringLiteral("这一天已经结过账了（admin 于 2026-12-12 21:00:00 结账），不能再次结账。"));
     click(second.get(), "按钮_结账");
     QCOMPARE(closes(), QStringLiteral("1"));
     QCOMPARE(closes(QStringLiteral("结账人")), QStringLiteral("admin"));
-    QVERIFY(label(second.get(), "标签_结账状态").startsWith(QStringLiteral("已于 2026-12-12 21:00:00 由 admin 结账")));
+    QVERIFY(label(second.get(), "标签_结账状态")
+                .startsWith(QStringLiteral("已于 2026-12-12 21:00:00 由 admin 结账")));
     QVERIFY(!find<QPushButton>(second.get(), "按钮_结账")->isEnabled());
 }
 
@@ -334,8 +395,10 @@ void DailyCloseTest::cashierClosesOnlyTheirOwnTakings() {
     retype(dialog.get(), "编辑框_实点现金", QStringLiteral("10"));
     expectClose();
     click(dialog.get(), "按钮_结账");
-    QCOMPARE(closes(QStringLiteral("coalesce(收银台, '全部') || '|' || 收银员 || '|' || 应有现金 || '|' || 差额 || '|' || 结账人")),
-             QStringLiteral("全部|乙|10.00|0.00|乙"));
+    QCOMPARE(
+        closes(QStringLiteral(
+            "coalesce(收银台, '全部') || '|' || 收银员 || '|' || 应有现金 || '|' || 差额 || '|' || 结账人")),
+        QStringLiteral("全部|乙|10.00|0.00|乙"));
 }
 
 void DailyCloseTest::dayWithoutSalesClosesAtZero() {
@@ -349,7 +412,8 @@ void DailyCloseTest::dayWithoutSalesClosesAtZero() {
     QCOMPARE(label(dialog.get(), "标签_差额"), QStringLiteral("0.00"));
     expectClose();
     click(dialog.get(), "按钮_结账");
-    QCOMPARE(closes(QStringLiteral("日期 || '|' || 应有现金 || '|' || 差额")), QStringLiteral("2026-01-01|150.00|0.00"));
+    QCOMPARE(closes(QStringLiteral("日期 || '|' || 应有现金 || '|' || 差额")),
+             QStringLiteral("2026-01-01|150.00|0.00"));
 }
 
 void DailyCloseTest::exportHasTheFigures() {
@@ -368,11 +432,13 @@ void DailyCloseTest::exportHasTheFigures() {
         while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
         rows << cells.join(QLatin1Char('|'));
     }
-    QCOMPARE(rows, (QStringList{"类别|项目|金额或数量|销售笔数|退货笔数", "日结|日期|2026-12-12", "日结|收银台|一号机",
-                                "日结|收银员|全部", "营业额|销售笔数|1", "营业额|退货笔数|1", "营业额|折前金额|35.50",
-                                "营业额|折扣|3.55", "营业额|实收|31.95", "营业额|退款|13.50", "营业额|净收入|18.45",
-                                "付款方式|现金|18.45", "收银员|甲|18.45|1|1", "钱箱|备用金|200.00",
-                                "钱箱|应有现金|218.45", "钱箱|实点现金|218.00", "钱箱|差额|-0.45", "日结|状态|未结账"}));
+    QCOMPARE(
+        rows,
+        (QStringList{"类别|项目|金额或数量|销售笔数|退货笔数", "日结|日期|2026-12-12", "日结|收银台|一号机",
+                     "日结|收银员|全部", "营业额|销售笔数|1", "营业额|退货笔数|1", "营业额|折前金额|35.50",
+                     "营业额|折扣|3.55", "营业额|实收|31.95", "营业额|退款|13.50", "营业额|净收入|18.45",
+                     "付款方式|现金|18.45", "收银员|甲|18.45|1|1", "钱箱|备用金|200.00",
+                     "钱箱|应有现金|218.45", "钱箱|实点现金|218.00", "钱箱|差额|-0.45", "日结|状态|未结账"}));
 }
 
 QTEST_MAIN(DailyCloseTest)

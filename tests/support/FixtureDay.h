@@ -21,9 +21,9 @@ inline const QDate day(2026, 12, 12);
 
 SalesBook::Line line(const char* name, const char* quantity, const char* price, const char* amount,
                      const char* discounted);
-SalesBook::Sale sale(const char* number, QTime time, const char* cashier, const char* till, const QString& quantity,
-                     const QString& amount, QList<SalesBook::Line> lines, QList<SalesBook::Payment> payments,
-                     QDate on = day);
+SalesBook::Sale sale(const char* number, QTime time, const char* cashier, const char* till,
+                     const QString& quantity, const QString& amount, QList<SalesBook::Line> lines,
+                     QList<SalesBook::Payment> payments, QDate on = day);
 
 // Stores the day; the ID of sale A, or 0 with *problem saying what failed.
 qint64 storeDay(Database& db, QString* problem);
