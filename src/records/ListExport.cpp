@@ -10,7 +10,8 @@
 #include "store/TextRules.h"
 #include "widgets/ReportListModel.h"
 
-void exportListToSpreadsheet(Platform& platform, QWidget* owner, const ReportListModel& list) {
+void exportListToSpreadsheet(Platform& platform, QWidget* owner, const ReportListModel& list,
+                             const QString& proposedName) {
     Prompter& prompter = platform.prompter();
     if (list.rowCount() == 0) {
         prompter.tell(owner, QStringLiteral("没有数据可以导出！"), MessageIcon::None, QStringLiteral("提示："));
@@ -19,7 +20,9 @@ void exportListToSpreadsheet(Platform& platform, QWidget* owner, const ReportLis
     FileDialogRequest request;
     request.caption = QStringLiteral("导出");
     request.filter = QStringLiteral("*.xls (*.xls)");
-    request.proposedName = shortDateText(platform.clock().now().date()) + QStringLiteral("查询结果.xls");
+    request.proposedName = proposedName.isEmpty()
+                               ? shortDateText(platform.clock().now().date()) + QStringLiteral("查询结果.xls")
+                               : proposedName;
     const QString chosen = prompter.saveFileName(owner, request);
     // A cancelled dialog, or a file the user would rather keep: nothing written, nothing to say.
     if (chosen.isEmpty()) return;

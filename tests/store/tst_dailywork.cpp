@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "FixtureDay.h"
 #include "TestStore.h"
 #include "store/DailyClose.h"
 #include "store/Database.h"
@@ -9,27 +10,9 @@
 
 namespace {
 
-const QDate fixtureDay(2026, 12, 12);
-
-SalesBook::Line line(const char* name, const char* quantity, const char* price, const char* amount, const char* discounted) {
-    return {QString::fromUtf8(name), QString::fromUtf8(quantity), QString::fromUtf8(price), QString::fromUtf8(amount),
-            QString::fromUtf8(discounted), QString()};
-}
-
-SalesBook::Sale sale(const char* number, QTime time, const char* cashier, const char* till, const QString& quantity,
-                     const QString& amount, QList<SalesBook::Line> lines, QList<SalesBook::Payment> payments,
-                     QDate day = fixtureDay) {
-    SalesBook::Sale made;
-    made.receiptNumber = QString::fromUtf8(number);
-    made.time = QDateTime(day, time);
-    made.quantity = quantity;
-    made.amount = amount;
-    made.cashier = QString::fromUtf8(cashier);
-    made.till = QString::fromUtf8(till);
-    made.lines = std::move(lines);
-    made.payments = std::move(payments);
-    return made;
-}
+const QDate fixtureDay = fixture::day;
+using fixture::line;
+using fixture::sale;
 
 }  // namespace
 
@@ -51,7 +34,7 @@ private slots:
     void closeIsKeptOnceAndReadAgain();
 
 private:
-    // The fixture day, figures worked out by hand in the comments of dailyCloseMatchesTheHandComputedDay.
+    // The fixture day of FixtureDay.h; its figures are worked out by hand in dailyCloseMatchesTheHandComputedDay.
     void storeFixtureDay();
     QString count(const QString& where) const {
         return dir_->scalar(QStringLiteral("SELECT count(*) FROM 销售记录 WHERE ") + where);
@@ -74,31 +57,9 @@ void DailyWorkTest::cleanup() {
 }
 
 void DailyWorkTest::storeFixtureDay() {
-    SalesBook book(*db_);
-    // A: 2 × 15.00 + 1 × 5.50 = 35.50 at 10% off → 27.00 + 4.95 = 31.95, cash.
-    QVERIFY(book.storeSale(sale("2612120000001", QTime(9, 0), "甲", "一号机", "3", "35.50",
-                                {line("打印机", "2", "15.00", "30.00", "27.00"), line("电源线", "1", "5.50", "5.50", "4.95")},
-                                {{"现金", "31.95"}})));
-    saleA_ = SaleReturns(*db_).findReceipt(QStringLiteral("2612120000001")).value_or(0);
-    QVERIFY(saleA_ > 0);
-    // B: 3 × 12.00 = 36.00, split: 10.00 cash, 26.00 by phone.
-    QVERIFY(book.storeSale(sale("2612120000002", QTime(12, 30), "乙", "二号机", "3", "36.00",
-                                {line("墨盒", "3", "12.00", "36.00", "36.00")}, {{"现金", "10.00"}, {"微信", "26.00"}})));
-    // C: stored as before payments were kept: 8.80, no till.
-    QVERIFY(book.storeSale(sale("2612120000003", QTime(23, 59, 59), "甲", "", "1", "8.80",
-                                {line("纸", "1", "8.80", "8.80", "8.80")}, {})));
-    // The day before and the day after count for nothing.
-    QVERIFY(book.storeSale(sale("2612110000009", QTime(23, 59, 59), "甲", "一号机", "1", "99.00",
-                                {line("纸", "1", "99.00", "99.00", "99.00")}, {{"现金", "99.00"}}, fixtureDay.addDays(-1))));
-    QVERIFY(book.storeSale(sale("2612130000001", QTime(0, 0, 0), "甲", "一号机", "1", "77.00",
-                                {line("纸", "1", "77.00", "77.00", "77.00")}, {{"现金", "77.00"}}, fixtureDay.addDays(1))));
-    // A return of one printer from A: 27.00 / 2 = 13.50 back in cash.
-    SaleReturns returns(*db_);
-    const auto back = returns.storeReturn({saleA_, {{QStringLiteral("打印机"), QStringLiteral("15.00"), 1}},
-                                           QStringLiteral("现金"), QDateTime(fixtureDay, QTime(15, 0)),
-                                           QStringLiteral("甲"), QStringLiteral("一号机"), QString()});
-    QVERIFY2(back, qPrintable(returns.problem()));
-    QCOMPARE(back->refund, QStringLiteral("13.50"));
+    QString problem;
+    saleA_ = fixture::storeDay(*db_, &problem);
+    QVERIFY2(saleA_ > 0, qPrintable(problem));
 }
 
 void DailyWorkTest::returnIsTiedToItsReceiptAndRefusesASecondFullReturn() {
