@@ -32,6 +32,7 @@
 #include "receipt/LogoWindow.h"
 #include "receipt/PrinterDialog.h"
 #include "receipt/ReceiptOutput.h"
+#include "records/DailyCloseDialog.h"
 #include "records/LegacyDataImport.h"
 #include "records/SalesRecordsWindow.h"
 #include "settings/CustomerWindow.h"
@@ -83,7 +84,10 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     saver_ = new SaleSaver(
         db_, prompter, platform_.clock(), ui_, *lines_, *numbering_, [this] { return saveSalesRecords_; },
         this);
-    saver_->setTill(TillSettings(dataDirectory_).tillName());
+    const QString till = TillSettings(dataDirectory_).tillName();
+    saver_->setTill(till);
+    // The journal names who changed what, at which till.
+    db_.setActor(user_.name, till);
     connect(lines_, &SaleLines::amountDueChanged, payment_, &PaymentPanel::writeReceived);
     connect(this, &MainWindow::enterPressed, this, &MainWindow::enterInCounter);
     connect(ui_.saveOnlyButton, &QPushButton::clicked, this, &MainWindow::saveSale);
@@ -430,5 +434,5 @@ void MainWindow::openDrawerAfterCash() {
 }
 
 void MainWindow::openDailyClose() {
-    platform_.prompter().tell(this, QStringLiteral("日结即将推出。"));
+    openDialog(new DailyCloseDialog(platform_, db_, user_, dataDirectory_, this));
 }

@@ -170,8 +170,9 @@ std::optional<QStringList> DailyClose::tills(const QDate& day) {
 
 std::optional<DailyClose::Record> DailyClose::recorded(const Scope& scope) {
     problem_.clear();
-    RecordSet rows = db_.query(QStringLiteral("SELECT * FROM 日结记录 WHERE 日期 = ? AND coalesce(收银台, '') = ? "
-                                              "AND coalesce(收银员, '') = ?"),
+    // As the index that allows one close a day compares them: letter case aside.
+    RecordSet rows = db_.query(QStringLiteral("SELECT * FROM 日结记录 WHERE 日期 = ? AND lower(coalesce(收银台, '')) = lower(CAST(? AS TEXT)) "
+                                              "AND lower(coalesce(收银员, '')) = lower(CAST(? AS TEXT))"),
                                {scope.day.toString(QStringLiteral("yyyy-MM-dd")), scope.till, scope.cashier});
     if (!rows.ok()) {
         readFailed();
@@ -189,7 +190,7 @@ std::optional<DailyClose::Record> DailyClose::recorded(const Scope& scope) {
 }
 
 QString DailyClose::lastFloat(const QString& till) {
-    RecordSet rows = db_.query(QStringLiteral("SELECT 备用金 FROM 日结记录 WHERE coalesce(收银台, '') = ? "
+    RecordSet rows = db_.query(QStringLiteral("SELECT 备用金 FROM 日结记录 WHERE lower(coalesce(收银台, '')) = lower(CAST(? AS TEXT)) "
                                               "ORDER BY ID DESC LIMIT 1"),
                                {till});
     return rows.ok() && !rows.isPastLast() ? rows.text(QStringLiteral("备用金")) : QString();

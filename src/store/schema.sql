@@ -112,7 +112,7 @@ CREATE TABLE 日结记录 (
     结账时间 TEXT NOT NULL CHECK (结账时间 GLOB
              '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')
 ) STRICT;
-CREATE UNIQUE INDEX 日结记录_一次 ON 日结记录 (日期, coalesce(收银台, ''), coalesce(收银员, ''));
+CREATE UNIQUE INDEX 日结记录_一次 ON 日结记录 (日期, lower(coalesce(收银台, '')), lower(coalesce(收银员, '')));
 
 -- What was changed, by whom, on which till, with the values before and after. Each entry's hash
 -- covers its content and the previous entry's hash, so a changed or removed entry shows.

@@ -8,10 +8,27 @@
 #include "settings/ModifyUserDialog.h"
 #include "settings/SettingsWindow.h"
 #include "store/Database.h"
+#include "store/PasswordHash.h"
 #include "store/PrintOptions.h"
 #include "store/TextRules.h"
 
 // The cashiers' tab and its two dialogs, checked in 用户登录.
+namespace {
+
+// "=password": a salted hash that takes that password; anything else: exactly that text.
+void storedAs(const QString& stored, const QString& expected) {
+    if (!expected.startsWith(QLatin1Char('='))) {
+        QCOMPARE(stored, expected);
+        return;
+    }
+    bool renew = true;
+    QVERIFY2(stored.startsWith(QStringLiteral("$argon2id$")), qPrintable(stored));
+    QVERIFY(PasswordHash::verify(stored, expected.mid(1), &renew));
+    QVERIFY(!renew);
+}
+
+}  // namespace
+
 class UsersTest : public QObject {
     Q_OBJECT
 private slots:
@@ -179,7 +196,7 @@ void UsersTest::addUser() {
     if (message.isEmpty()) {
         QCOMPARE(userCount(), QStringLiteral("4"));
         QCOMPARE(user(name, "权限"), permission);
-        QCOMPARE(user(name, "密码"), passwordDigest(password));
+        storedAs(user(name, "密码"), QLatin1Char('=') + password);
         QCOMPARE(shownColumn(users(), 1).last(), name);
         QCOMPARE(shownColumn(users(), 0).last(), QStringLiteral("4"));
     } else {
@@ -210,7 +227,7 @@ void UsersTest::modifyUser_data() {
     QTest::addColumn<QString>("permission");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("storedPermission");
-    QTest::addColumn<QString>("storedPassword");  // a digest, or the stored text kept
+    QTest::addColumn<QString>("storedPassword");  // "=password": a new hash of it; else the stored text kept
     QTest::newRow("permission only keeps the password") << 1 << ""
                                                         << ""
                                                         << "管理员"
@@ -221,7 +238,7 @@ void UsersTest::modifyUser_data() {
                                               << "新密码"
                                               << "普通用户"
                                               << "修改成功！下次登录生效！"
-                                              << "普通用户" << passwordDigest(QStringLiteral("新密码"));
+                                              << "普通用户" << "=新密码";
     QTest::newRow("confirmation differs") << 1 << "新密码"
                                           << "新"
                                           << "管理员"
@@ -270,7 +287,7 @@ void UsersTest::modifyUser() {
     platform_.prompts.expect(message);
     QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("按钮1")), Qt::LeftButton);
     QCOMPARE(user(name, "权限"), storedPermission);
-    QCOMPARE(user(name, "密码"), storedPassword);
+    storedAs(user(name, "密码"), storedPassword);
     QCOMPARE(shownColumn(users(), 2).at(row), storedPermission);
     QVERIFY(dialog->isVisible());
 }

@@ -82,6 +82,9 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
     QTest::newRow("付款方式") << "付款方式" << QStringList{"ID", "方式"};
     QTest::newRow("商品名称") << "商品名称" << QStringList{"ID", "名称", "单价", "条码"};
     QTest::newRow("用户登录") << "用户登录" << QStringList{"ID", "用户名", "权限", "密码"};
+    QTest::newRow("操作日志") << "操作日志"
+                          << QStringList{"ID", "时间", "收银台", "用户", "类别", "内容", "之前", "之后", "前哈希", "哈希"};
+    QTest::newRow("登录锁定") << "登录锁定" << QStringList{"用户名", "连续失败", "锁定至"};
     QTest::newRow("销售记录") << "销售记录" << QStringList{"ID", "销售票号", "销售时间", "数量", "金额", "收银员", "备注", "收银台", "原单"};
     QTest::newRow("销售详情") << "销售详情" << QStringList{"ID", "关联", "名称", "数量", "单价", "金额", "折后", "备注"};
     QTest::newRow("付款明细") << "付款明细" << QStringList{"ID", "关联", "方式", "金额"};
@@ -113,7 +116,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder() {
                                                         "table_schema = current_schema() AND table_name NOT LIKE 'korvane%'")
                                        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
                                                         "name NOT LIKE 'sqlite%'")),
-             QStringLiteral("9"));
+             QStringLiteral("11"));
 }
 
 void DatabaseTest::seedRowsAndNextIds() {
@@ -412,11 +415,14 @@ namespace {
 // payments kept, no tills, returns or daily closes.
 bool makeVersionOne(const TestStore& store) {
     if (!store.exec(QStringLiteral("DROP TABLE 付款明细")) || !store.exec(QStringLiteral("DROP TABLE 日结记录")) ||
+        !store.exec(QStringLiteral("DROP TABLE 操作日志")) || !store.exec(QStringLiteral("DROP TABLE 登录锁定")) ||
         !store.exec(QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货")) ||
         !store.exec(QStringLiteral("DROP INDEX 销售记录_原单")))
         return false;
     if (store.isServer())
-        return store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 原单")) &&
+        return store.exec(QStringLiteral("ALTER TABLE 用户登录 DROP CONSTRAINT 密码_至多200")) &&
+               store.exec(QStringLiteral("ALTER TABLE 用户登录 ADD CONSTRAINT 密码_至多50 CHECK (密码 <> '' AND length(密码) <= 50)")) &&
+               store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 原单")) &&
                store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 收银台")) &&
                store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) &&
                store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
