@@ -18,8 +18,6 @@ int say(const QString& text, int exitCode) {
 
 }  // namespace
 
-bool isCopyToServerCommand(const char* firstArgument) { return qstrcmp(firstArgument, "--copy-to-server") == 0; }
-
 int runCopyToServerCommand(const QString& dataDirectory, const QString& url) {
     if (url.trimmed().isEmpty()) return say(QStringLiteral("用法：korvane --copy-to-server postgresql://用户@主机/数据库名"), 2);
     SingleInstance instance(dataDirectory);
