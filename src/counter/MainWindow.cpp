@@ -33,6 +33,7 @@
 #include "receipt/PrinterDialog.h"
 #include "receipt/ReceiptOutput.h"
 #include "records/DailyCloseDialog.h"
+#include "records/JournalWindow.h"
 #include "records/LegacyDataImport.h"
 #include "records/SalesRecordsWindow.h"
 #include "settings/CustomerWindow.h"
@@ -41,6 +42,7 @@
 #include "store/Accounts.h"
 #include "store/ConfigReaders.h"
 #include "store/Database.h"
+#include "store/Journal.h"
 #include "store/NumberRules.h"
 #include "store/PaymentMethods.h"
 #include "store/ShopSettings.h"
@@ -125,6 +127,7 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
     connect(ui_.recallButton, &QPushButton::clicked, actions_, &SaleActions::recallSale);
     connect(ui_.returnButton, &QPushButton::clicked, this, [this] { actions_->returnGoods(user_); });
     connect(ui_.dailyCloseAction, &QAction::triggered, this, &MainWindow::openDailyClose);
+    connect(ui_.journalAction, &QAction::triggered, this, &MainWindow::openJournal);
     auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(f8, &QShortcut::activated, this, &MainWindow::openCashDrawer);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -420,8 +423,14 @@ void MainWindow::openCashDrawer() {
         return;
     }
     const SendResult opened = callOffTheWindow<SendResult>([printer] { return CashDrawer(printer).open(); });
-    if (!opened.ok)
+    if (!opened.ok) {
         platform_.prompter().tell(this, opened.problem, MessageIcon::Warning);
+        return;
+    }
+    // Opened without a sale: the owner sees when and by whom.
+    if (!Journal(db_).append(Journal::Kind::DrawerOpened, QStringLiteral("打开钱箱（没有销售）")))
+        platform_.prompter().tell(this, failureMessage(QStringLiteral("钱箱已打开，但无法写入操作日志。"), db_.problem()),
+                                  MessageIcon::Warning);
 }
 
 void MainWindow::openDrawerAfterCash() {
@@ -431,6 +440,16 @@ void MainWindow::openDrawerAfterCash() {
     const SendResult opened = callOffTheWindow<SendResult>([printer] { return CashDrawer(printer).open(); });
     if (!opened.ok)
         platform_.prompter().tell(this, QStringLiteral("本单已保存。") + opened.problem, MessageIcon::Warning);
+}
+
+void MainWindow::openJournal() {
+    if (!user_.isAdministrator()) {
+        platform_.prompter().tell(this, QStringLiteral("只有管理员才能查看操作日志！"));
+        return;
+    }
+    auto* journal = new JournalWindow(platform_, db_, this);
+    openDialog(journal);
+    journal->showEntries();
 }
 
 void MainWindow::openDailyClose() {

@@ -71,6 +71,8 @@ private:
     void readShopOptions();
     // 日结: the day's takings and the drawer's count.
     void openDailyClose();
+    // 操作日志: administrators only.
+    void openJournal();
     // 打开钱箱 (F8): a pulse to the drawer on the till's receipt printer.
     void openCashDrawer();
     // After a sale paid in cash is stored, where the till's settings say so.

@@ -70,6 +70,7 @@ void MainWindowUi::build(QMainWindow* window) {
     QMenu* statistics = bar->addMenu(QStringLiteral("查询统计"));
     recordsAction = menuItem(statistics, "统计销售");
     dailyCloseAction = menuItem(statistics, "日结");
+    journalAction = menuItem(statistics, "操作日志");
     QMenu* extras = bar->addMenu(QStringLiteral("附加功能"));
     calculatorAction = menuItem(extras, "计算器");
     editorAction = menuItem(extras, "记事本");

@@ -66,6 +66,7 @@ struct MainWindowUi {
     QAction* settingsAction;
     QAction* recordsAction;
     QAction* dailyCloseAction;
+    QAction* journalAction;
     QAction* calculatorAction;
     QAction* editorAction;
     QAction* drawerAction;

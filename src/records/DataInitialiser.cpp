@@ -1,5 +1,7 @@
 #include "records/DataInitialiser.h"
 
+#include "store/Journal.h"
+
 #include <cerrno>
 
 #include <QFile>
@@ -47,8 +49,19 @@ DataInitialiser::Result DataInitialiser::run(const QString& backupPath) {
     // A server's tables are emptied and given the sample rows again, all in one transaction.
     if (db_.engine().isServer()) return resetToBlank(db_, &problem_) ? Result::Done : Result::ReplaceFailed;
     // The new file is whole before the current one is closed: a full disk leaves the shop working.
+    const std::optional<QString> lastHash = Journal(db_).lastHash();
+    if (!lastHash) {
+        problem_ = db_.problem();
+        return Result::ReplaceFailed;
+    }
     const QString fresh = buildBlankDatabaseBeside(path, &problem_);
     if (fresh.isEmpty()) return Result::ReplaceFailed;
+    // The new journal begins where the old one ended; the old one stays in the backup.
+    if (!Journal::startChainInFile(fresh, db_, Journal::Kind::DataInitialised, QStringLiteral("数据初始化"), *lastHash,
+                                   &problem_)) {
+        QFile::remove(fresh);
+        return Result::ReplaceFailed;
+    }
     if (!db_.stillInPlace()) {
         QFile::remove(fresh);
         problem_ = db_.problem();

@@ -12,6 +12,7 @@
 #include "records/DataInitialiser.h"
 #include "records/SavePath.h"
 #include "legacy/AccessImportJob.h"
+#include "store/Journal.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
 #include "store/TableCopy.h"
@@ -100,6 +101,7 @@ void LegacyDataImport::replaceData() {
         return;
     }
     const QString path = db_.path();
+    const QString lastHash = Journal(db_).lastHash().value_or(QString());
     // Closed first, so its last writes land in the old file before the new one takes its name.
     db_.close();
     if (!job_->install(path)) {
@@ -108,6 +110,11 @@ void LegacyDataImport::replaceData() {
         prompter.tell(owner_, QStringLiteral("无法替换数据库，现有数据没有改动。"), MessageIcon::Error);
         return;
     }
+    QString problem;
+    if (!Journal::startChainInFile(path, db_, Journal::Kind::Imported, QStringLiteral("导入旧版数据"), lastHash, &problem))
+        prompter.tell(owner_, failureMessage(QStringLiteral("数据已导入，但无法写入操作日志。"), problem), MessageIcon::Warning);
+    if (!Journal(db_).startChain(Journal::Kind::Imported, QStringLiteral("导入旧版数据"), lastHash))
+        prompter.tell(owner_, failureMessage(QStringLiteral("数据已导入，但无法写入操作日志。"), db_.problem()), MessageIcon::Warning);
     prompter.tell(owner_, AccessImportJob::summaryText(job_->result()) +
                               QStringLiteral("\n原有数据已备份到“%1”。\n程序将重新启动。")
                                   .arg(QDir::toNativeSeparators(backupPath_)));
@@ -119,6 +126,7 @@ void LegacyDataImport::copyIntoServer() {
     QTemporaryDir folder;
     const QString imported = folder.filePath(QStringLiteral("RX.mdb"));
     QString problem = QStringLiteral("无法保存导入的数据。");
+    const QString lastHash = Journal(db_).lastHash().value_or(QString());
     bool copied = false;
     if (folder.isValid() && job_->install(imported)) {
         Database file(QStringLiteral("korvane-legacy-import"));
@@ -137,6 +145,8 @@ void LegacyDataImport::copyIntoServer() {
                       MessageIcon::Error);
         return;
     }
+    if (!Journal(db_).startChain(Journal::Kind::Imported, QStringLiteral("导入旧版数据"), lastHash))
+        prompter.tell(owner_, failureMessage(QStringLiteral("数据已导入，但无法写入操作日志。"), db_.problem()), MessageIcon::Warning);
     prompter.tell(owner_, AccessImportJob::summaryText(job_->result()) +
                               QStringLiteral("\n原有数据已备份到“%1”。\n程序将重新启动。")
                                   .arg(QDir::toNativeSeparators(backupPath_)));

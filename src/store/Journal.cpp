@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 
 #include "store/Database.h"
 #include "store/TextRules.h"
@@ -47,6 +48,25 @@ bool Journal::withEntry(Database& db, Kind kind, const QString& what, const std:
     const QString before = describe();
     if (!change()) return false;
     return Journal(db).append(kind, what, before, describe()) && transaction.commit();
+}
+
+bool Journal::startChainInFile(const QString& path, const Database& actor, Kind kind, const QString& what,
+                               const QString& previousHash, QString* problem) {
+    bool done = false;
+    {
+        Database file(QStringLiteral("korvane-journal-start"));
+        done = file.open(path);
+        if (done) {
+            file.setActor(actor.actorUser(), actor.actorTill());
+            done = Journal(file).startChain(kind, what, previousHash);
+        }
+        *problem = done ? QString() : file.problem();
+        file.close();
+    }
+    // The file moves under another name next: no journal files of its own may stay beside it.
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return done;
 }
 
 bool Journal::append(Kind kind, const QString& what, const QString& before, const QString& after) {

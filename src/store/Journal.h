@@ -73,6 +73,11 @@ public:
 
     static QString hashOf(const Entry& entry);
 
+    // Opens the local database file at `path` as `actor`'s user and till and starts its journal
+    // with `what`, linked to `previousHash` (the data it replaces). *problem says why it failed.
+    static bool startChainInFile(const QString& path, const Database& actor, Kind kind, const QString& what,
+                                 const QString& previousHash, QString* problem);
+
     // Runs `change` and appends its entry in one transaction, all or nothing; `describe` reads
     // what changed before and after it.
     static bool withEntry(Database& db, Kind kind, const QString& what, const std::function<QString()>& describe,
