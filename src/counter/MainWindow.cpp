@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "counter/AutomaticBackups.h"
 #include "counter/CustomerChoosers.h"
 #include "counter/NumberFormatDialog.h"
 #include "counter/PaymentPanel.h"
@@ -148,6 +149,7 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
             platform_.prompter().tell(this, QStringLiteral("无法打开网页浏览器。"), MessageIcon::Warning);
     });
     connect(ui_.aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    backups_ = new AutomaticBackups(platform_, db_, dataDirectory_, this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -197,6 +199,7 @@ void MainWindow::openCounter() {
         followingOtherTills_ = true;
         db_.watchChanges(this, [this](const QString& table) { followOtherTill(table); });
     }
+    backups_->start();
 }
 
 void MainWindow::readShopOptions() {
@@ -380,6 +383,8 @@ void MainWindow::showAbout() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     ui_.clock->stop();
+    // A backup that fails is only recorded: the close goes on.
+    backups_->backUpAtClose();
     event->accept();
     emit closed();
 }
