@@ -37,6 +37,7 @@
 #include "records/SalesRecordsWindow.h"
 #include "settings/CustomerWindow.h"
 #include "settings/PaymentMethodWindow.h"
+#include "settings/RestoreFromBackup.h"
 #include "settings/SettingsWindow.h"
 #include "store/Accounts.h"
 #include "store/ConfigReaders.h"
@@ -321,6 +322,9 @@ SettingsWindow* MainWindow::openSettings() {
     auto* legacyImport = new LegacyDataImport(platform_, db_, settings);
     connect(settings, &SettingsWindow::importLegacyRequested, legacyImport, &LegacyDataImport::start);
     connect(legacyImport, &LegacyDataImport::dataReplaced, this, &MainWindow::restartRequested);
+    auto* restore = new RestoreFromBackup(platform_, db_, dataDirectory_, settings);
+    connect(settings, &SettingsWindow::restoreRequested, restore, &RestoreFromBackup::start);
+    connect(restore, &RestoreFromBackup::dataReplaced, this, &MainWindow::restartRequested);
     connect(settings, &SettingsWindow::migrationRequested, this, [this, settings] { migrateToServer(settings); });
     settings->open();
     return settings;
