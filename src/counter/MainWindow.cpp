@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "counter/AutomaticBackups.h"
 #include "counter/CustomerChoosers.h"
 #include "counter/NumberFormatDialog.h"
 #include "counter/PaymentPanel.h"
@@ -38,6 +39,7 @@
 #include "records/SalesRecordsWindow.h"
 #include "settings/CustomerWindow.h"
 #include "settings/PaymentMethodWindow.h"
+#include "settings/RestoreFromBackup.h"
 #include "settings/SettingsWindow.h"
 #include "store/Accounts.h"
 #include "store/ConfigReaders.h"
@@ -155,6 +157,7 @@ MainWindow::MainWindow(Platform& platform, Database& db, CurrentUser user, QWidg
             platform_.prompter().tell(this, QStringLiteral("无法打开网页浏览器。"), MessageIcon::Warning);
     });
     connect(ui_.aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    backups_ = new AutomaticBackups(platform_, db_, dataDirectory_, this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -204,6 +207,7 @@ void MainWindow::openCounter() {
         followingOtherTills_ = true;
         db_.watchChanges(this, [this](const QString& table) { followOtherTill(table); });
     }
+    backups_->start();
 }
 
 void MainWindow::readShopOptions() {
@@ -325,6 +329,9 @@ SettingsWindow* MainWindow::openSettings() {
     auto* legacyImport = new LegacyDataImport(platform_, db_, settings);
     connect(settings, &SettingsWindow::importLegacyRequested, legacyImport, &LegacyDataImport::start);
     connect(legacyImport, &LegacyDataImport::dataReplaced, this, &MainWindow::restartRequested);
+    auto* restore = new RestoreFromBackup(platform_, db_, dataDirectory_, settings);
+    connect(settings, &SettingsWindow::restoreRequested, restore, &RestoreFromBackup::start);
+    connect(restore, &RestoreFromBackup::dataReplaced, this, &MainWindow::restartRequested);
     connect(settings, &SettingsWindow::migrationRequested, this, [this, settings] { migrateToServer(settings); });
     settings->open();
     return settings;
@@ -387,6 +394,8 @@ void MainWindow::showAbout() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     ui_.clock->stop();
+    // A backup that fails is only recorded: the close goes on.
+    backups_->backUpAtClose();
     event->accept();
     emit closed();
 }

@@ -9,6 +9,7 @@
 #include "store/SalesBook.h"
 
 enum class ShopSetting;
+class AutomaticBackups;
 class CustomerChoosers;
 class Database;
 class QDialog;
@@ -23,7 +24,7 @@ class SaleActions;
 class SaleSaver;
 class SettingsWindow;
 
-// The sales counter. Opened after a login; closing it ends the program.
+// The sales counter. Opened after a login; closing it backs the data up and ends the program.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -110,4 +111,5 @@ private:
     SaleActions* actions_ = nullptr;
     ReceiptOutput* receipts_ = nullptr;
     CustomerChoosers* customers_ = nullptr;
+    AutomaticBackups* backups_ = nullptr;
 };

@@ -13,6 +13,9 @@ namespace {
 
 const QString urlKey = QStringLiteral("database/url");
 const QString printerGroup = QStringLiteral("receipt-printer");
+const QString backupFolderKey = QStringLiteral("backup/folder");
+const QString backupFailureKey = QStringLiteral("backup/last-failure");
+const QStringList backupKeys = {QStringLiteral("folder"), QStringLiteral("last-failure")};
 
 // A value as QSettings reads it: up to a ";" outside double quotes, trimmed, quotes taken off.
 QString iniValue(const QString& written) {
@@ -73,6 +76,9 @@ QString TillSettings::notIni(const QByteArray& content) const {
         const QString key = line.left(equals).trimmed().toLower();
         if (section == QLatin1String("database") && key != QLatin1String("url"))
             return where + QStringLiteral("的“%1”不是本程序认识的设置（[database] 下只有 url）。").arg(line.left(equals).trimmed());
+        if (section == QLatin1String("backup") && !backupKeys.contains(key))
+            return where + QStringLiteral("的“%1”不是本程序认识的设置（[backup] 下只有 %2）。")
+                               .arg(line.left(equals).trimmed(), backupKeys.join(QStringLiteral("、")));
         if (section == printerGroup) {
             const QString wrong = printerLineProblem(line.left(equals).trimmed(), iniValue(line.mid(equals + 1)));
             if (!wrong.isEmpty()) return where + wrong;
@@ -159,6 +165,46 @@ bool TillSettings::setReceiptPrinter(const ReceiptPrinterSettings& printer, QStr
             settings.endGroup();
         },
         problem);
+}
+
+QString TillSettings::backupFolder() const {
+    if (!QFileInfo::exists(filePath())) return QString();
+    QSettings settings(filePath(), QSettings::IniFormat);
+    return settings.value(backupFolderKey).toString().trimmed();
+}
+
+bool TillSettings::setBackupFolder(const QString& folder, QString* problem) {
+    return write(
+        [&folder](QSettings& settings) {
+            if (folder.trimmed().isEmpty())
+                settings.remove(backupFolderKey);
+            else
+                settings.setValue(backupFolderKey, folder.trimmed());
+        },
+        problem);
+}
+
+std::optional<TillSettings::BackupFailure> TillSettings::lastBackupFailure() const {
+    if (!QFileInfo::exists(filePath())) return std::nullopt;
+    QSettings settings(filePath(), QSettings::IniFormat);
+    const QString stored = settings.value(backupFailureKey).toString();
+    if (stored.trimmed().isEmpty()) return std::nullopt;
+    // "<time>|<reason>": the time holds no bar, the reason may.
+    const qsizetype bar = stored.indexOf(QLatin1Char('|'));
+    if (bar < 0) return BackupFailure{QString(), stored.trimmed()};
+    return BackupFailure{stored.left(bar).trimmed(), stored.mid(bar + 1).trimmed()};
+}
+
+bool TillSettings::setLastBackupFailure(const BackupFailure& failure, QString* problem) {
+    return write([&failure](QSettings& settings) { settings.setValue(backupFailureKey, QString(failure.time + QLatin1Char('|') + failure.reason)); },
+                 problem);
+}
+
+bool TillSettings::clearLastBackupFailure(QString* problem) {
+    problem->clear();
+    // Nothing to clear: the file is left alone, so a good backup never needs it writable.
+    if (!lastBackupFailure()) return true;
+    return write([](QSettings& settings) { settings.remove(backupFailureKey); }, problem);
 }
 
 bool TillSettings::write(const std::function<void(QSettings&)>& change, QString* problem) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/ReceiptPrinterSettings.h"
 
@@ -9,7 +10,8 @@ class QSettings;
 
 // What belongs to this till and not to the shop, kept in korvane.ini in the data folder (INI,
 // readable by its owner only): which database the till uses ([database]), its receipt printer and
-// cash drawer ([receipt-printer]), its name ([till]). KORVANE_DATABASE_URL overrides the file for one run.
+// cash drawer ([receipt-printer]), its name ([till]), where its automatic backups go and how the
+// last one failed ([backup]). KORVANE_DATABASE_URL overrides the file for one run.
 // A comment takes a line of its own (";" or "#" first) or follows a value after ";" as QSettings
 // reads it; the program's own writes keep the values but not the comments.
 class TillSettings {
@@ -39,6 +41,20 @@ public:
     ReceiptPrinterSettings receiptPrinter() const;
     // Writes the whole [receipt-printer] group, other settings kept; as setDatabaseUrl.
     bool setReceiptPrinter(const ReceiptPrinterSettings& printer, QString* problem);
+
+    // The folder of the automatic backups as the file gives it ([backup] folder; empty: the default
+    // 备份 in the data folder); a relative one is read from the data folder.
+    QString backupFolder() const;
+    bool setBackupFolder(const QString& folder, QString* problem);
+
+    // The last automatic backup that failed and why, until a good one clears it.
+    struct BackupFailure {
+        QString time;
+        QString reason;
+    };
+    std::optional<BackupFailure> lastBackupFailure() const;
+    bool setLastBackupFailure(const BackupFailure& failure, QString* problem);
+    bool clearLastBackupFailure(QString* problem);
 
 private:
     QString notIni(const QByteArray& content) const;

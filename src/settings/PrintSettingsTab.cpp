@@ -68,6 +68,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     auto* fontButton = formButton("按钮_字体设置", "打印字体设置", this);
     fontButton->hide();
     importButton_ = formButton("按钮_导入旧版数据", "导入旧版数据…", this);
+    restoreButton_ = formButton("按钮_从备份恢复", "从备份恢复…", this);
     migrateButton_ = formButton("按钮_迁移到服务器", "迁移到服务器…", this);
 
     auto* grid = new QGridLayout(this);
@@ -111,6 +112,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printerButton);
     buttons->addWidget(importButton_);
+    buttons->addWidget(restoreButton_);
     buttons->addWidget(migrateButton_);
     buttons->addStretch();
     buttons->addWidget(saveButton);
@@ -125,6 +127,7 @@ PrintSettingsTab::PrintSettingsTab(Database& db, Prompter& prompter, PrintOption
     connect(formatButton, &QPushButton::clicked, this, &PrintSettingsTab::numberFormatRequested);
     connect(printerButton, &QPushButton::clicked, this, &PrintSettingsTab::printerDialogRequested);
     connect(importButton_, &QPushButton::clicked, this, &PrintSettingsTab::importLegacyRequested);
+    connect(restoreButton_, &QPushButton::clicked, this, &PrintSettingsTab::restoreRequested);
     connect(migrateButton_, &QPushButton::clicked, this, &PrintSettingsTab::migrationRequested);
     connect(saveRecords_, &QCheckBox::clicked, this, [this](bool checked) {
         optionClicked(saveRecords_, ShopSetting::SaveSalesRecords, saveSalesRecords_, checked);
@@ -215,6 +218,7 @@ void PrintSettingsTab::showReceiptNumber(const QString& number) {
 
 void PrintSettingsTab::allowImport(bool allowed) {
     importButton_->setEnabled(allowed);
+    restoreButton_->setEnabled(allowed);
     // Only a till on its own file has data to move.
     migrateButton_->setEnabled(allowed && !db_.engine().isServer());
 }

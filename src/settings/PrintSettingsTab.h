@@ -24,7 +24,7 @@ public:
     bool loadShopTexts();
     void saveBasicSettings();
     void showReceiptNumber(const QString& number);
-    // Only an administrator may bring in the old program's data.
+    // Only an administrator may bring in the old program's data or put a backup in place.
     void allowImport(bool allowed);
 
 signals:
@@ -33,6 +33,7 @@ signals:
     void numberFormatRequested();
     void printerDialogRequested();
     void importLegacyRequested();
+    void restoreRequested();
     void migrationRequested();
 
 private:
@@ -55,5 +56,6 @@ private:
     QLineEdit* margin_;
     QLineEdit* offset_;
     QPushButton* importButton_;
+    QPushButton* restoreButton_;
     QPushButton* migrateButton_;
 };

@@ -36,6 +36,7 @@ SettingsWindow::SettingsWindow(Platform& platform, Database& db, CurrentUser use
             &SettingsWindow::printerDialogRequested);
     connect(printTab_, &PrintSettingsTab::importLegacyRequested, this,
             &SettingsWindow::importLegacyRequested);
+    connect(printTab_, &PrintSettingsTab::restoreRequested, this, &SettingsWindow::restoreRequested);
     connect(printTab_, &PrintSettingsTab::migrationRequested, this, &SettingsWindow::migrationRequested);
     connect(productsTab_, &ProductsTab::productsChanged, this, &SettingsWindow::productsChanged);
 

@@ -36,6 +36,7 @@ signals:
     void numberFormatRequested();
     void printerDialogRequested();
     void importLegacyRequested();
+    void restoreRequested();
     void migrationRequested();
 
 private:

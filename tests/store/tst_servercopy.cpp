@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include "EveryRow.h"
 #include "ServerDatabase.h"
 #include "TestDataDir.h"
 #include "TestStore.h"
@@ -13,30 +14,10 @@
 #include "store/Catalogue.h"
 #include "store/Customers.h"
 #include "store/Database.h"
-#include "store/ImportTarget.h"
 #include "store/SalesBook.h"
 #include "store/ShopSettings.h"
 
 namespace {
-
-// Every row of every table, IDs included, one line per row.
-QStringList dump(Database& db) {
-    QStringList lines;
-    for (const ImportTarget::Table& table : ImportTarget::tables()) {
-        QStringList columns;
-        for (const ImportTarget::Column& column : table.columns) columns << column.name;
-        RecordSet rows = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns.join(QLatin1Char(',')), table.name));
-        if (!rows.ok()) return {QStringLiteral("failed: ") + db.problem()};
-        for (; !rows.isPastLast(); rows.next()) {
-            QStringList cells;
-            for (const ImportTarget::Column& column : table.columns)
-                cells << (column.kind == ImportTarget::Kind::Blob ? QString::fromLatin1(rows.bytes(column.name).toHex().left(64))
-                                                                  : rows.text(column.name));
-            lines << table.name + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-        }
-    }
-    return lines;
-}
 
 // A shop that has been trading: more sales, products, customers and changed settings than a
 // new database has, and IDs with gaps.
@@ -110,7 +91,7 @@ void ServerCopyTest::copyCommandMovesEveryRowAndSwitchesTheTill() {
         Database db;
         QVERIFY(db.open(dir.databasePath()));
         trade(db, QStringLiteral("261210"), 30);
-        local = dump(db);
+        local = everyRow(db);
     }
     QString output;
     QCOMPARE(runCopy(dir, &output), 0);
@@ -118,14 +99,14 @@ void ServerCopyTest::copyCommandMovesEveryRowAndSwitchesTheTill() {
     QCOMPARE(TillSettings(dir.path()).databaseUrl(), server_->target());
     Database server;
     QVERIFY(server.open(server_->target()));
-    QCOMPARE(dump(server), local);
+    QCOMPARE(everyRow(server), local);
     // New rows continue after the copied IDs.
     QVERIFY(Catalogue(server).add(QStringLiteral("新商品"), QStringLiteral("1")));
     QCOMPARE(server.query(QStringLiteral("SELECT max(ID) AS id FROM 商品名称")).text(QStringLiteral("id")), QStringLiteral("28"));
     // The till's file is left as it was.
     Database again;
     QVERIFY(again.open(dir.databasePath()));
-    QCOMPARE(dump(again), local);
+    QCOMPARE(everyRow(again), local);
 }
 
 void ServerCopyTest::copyCommandRefusesAServerWithSales() {
@@ -183,23 +164,23 @@ void ServerCopyTest::serverBackupIsALocalFileWithEveryRow() {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("备份.mdb")});
     Database backup(QStringLiteral("backup"));
     QVERIFY2(backup.open(folder.file(QStringLiteral("备份.mdb"))), qPrintable(backup.problem()));
-    QCOMPARE(dump(backup), dump(server));
+    QCOMPARE(everyRow(backup), everyRow(server));
 }
 
 void ServerCopyTest::serverInitialisationKeepsABackupAndReseeds() {
     Database server;
     QVERIFY(server.open(server_->target()));
-    const QStringList blank = dump(server);
+    const QStringList blank = everyRow(server);
     trade(server, QStringLiteral("261213"), 5);
-    const QStringList traded = dump(server);
+    const QStringList traded = everyRow(server);
     TestDataDir folder(false);
     DataInitialiser initialiser(server);
     const DataInitialiser::Result result = initialiser.run(folder.file(QStringLiteral("备份.mdb")));
     QVERIFY2(result == DataInitialiser::Result::Done, qPrintable(initialiser.problem()));
-    QCOMPARE(dump(server), blank);
+    QCOMPARE(everyRow(server), blank);
     Database backup(QStringLiteral("backup"));
     QVERIFY(backup.open(folder.file(QStringLiteral("备份.mdb"))));
-    QCOMPARE(dump(backup), traded);
+    QCOMPARE(everyRow(backup), traded);
     // The counters start again where a new database's do.
     QVERIFY(Catalogue(server).add(QStringLiteral("新商品"), QStringLiteral("1")));
     QCOMPARE(server.query(QStringLiteral("SELECT max(ID) AS id FROM 商品名称")).text(QStringLiteral("id")), QStringLiteral("27"));
