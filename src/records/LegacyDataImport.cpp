@@ -113,8 +113,6 @@ void LegacyDataImport::replaceData() {
     QString problem;
     if (!Journal::startChainInFile(path, db_, Journal::Kind::Imported, QStringLiteral("导入旧版数据"), lastHash, &problem))
         prompter.tell(owner_, failureMessage(QStringLiteral("数据已导入，但无法写入操作日志。"), problem), MessageIcon::Warning);
-    if (!Journal(db_).startChain(Journal::Kind::Imported, QStringLiteral("导入旧版数据"), lastHash))
-        prompter.tell(owner_, failureMessage(QStringLiteral("数据已导入，但无法写入操作日志。"), db_.problem()), MessageIcon::Warning);
     prompter.tell(owner_, AccessImportJob::summaryText(job_->result()) +
                               QStringLiteral("\n原有数据已备份到“%1”。\n程序将重新启动。")
                                   .arg(QDir::toNativeSeparators(backupPath_)));

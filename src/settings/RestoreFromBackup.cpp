@@ -1,5 +1,8 @@
 #include "settings/RestoreFromBackup.h"
 
+#include "store/Database.h"
+#include "store/Journal.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -46,12 +49,18 @@ void RestoreFromBackup::start() {
                           MessageIcon::Question, QStringLiteral("提示"), DefaultButton::Negative))
         return;
 
+    // The restored journal goes on from the backup's; this entry ties it to the one it replaced.
+    const QString replacedHash = Journal(db_).lastHash().value_or(QString());
     const std::optional<BackupRestore::Restored> restored = restore.restore(platform_.clock().now());
     if (!restored) {
         prompter.tell(owner_, failureMessage(QStringLiteral("恢复失败，现有数据没有改动。"), restore.problem()),
                       MessageIcon::Error);
         return;
     }
+    if (!Journal(db_).append(Journal::Kind::Restored, QStringLiteral("从备份恢复：") + restored->file,
+                             QStringLiteral("恢复前的数据：%1，日志末尾哈希 %2").arg(restored->beforeRestore, replacedHash)))
+        prompter.tell(owner_, failureMessage(QStringLiteral("数据已恢复，但无法写入操作日志。"), db_.problem()),
+                      MessageIcon::Warning);
     prompter.tell(owner_, QStringLiteral("已从备份“%1”恢复数据。\n恢复前的数据已备份到“%2”。\n程序将重新启动。")
                               .arg(shown(restored->file), shown(restored->beforeRestore)));
     emit dataReplaced();

@@ -65,7 +65,8 @@ QString scalarOf(const QString& path, const QString& sql) {
 bool makeVersionThree(const QString& path) {
     return onFile(
         path,
-        {QStringLiteral("DROP TABLE 日结记录"), QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货"),
+        {QStringLiteral("DROP TABLE 操作日志"), QStringLiteral("DROP TABLE 登录锁定"),
+         QStringLiteral("DROP TABLE 日结记录"), QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货"),
          QStringLiteral("DROP INDEX 销售记录_原单"),
          QStringLiteral("CREATE TABLE 销售记录_旧 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                         "销售票号 TEXT COLLATE NOCASE CHECK (销售票号 <> '' AND length(销售票号) <= 50), "
@@ -186,12 +187,14 @@ void RestoreTest::backupTakesTheDataPlaceWhole() {
     QCOMPARE(platform_.prompts.fileRequests().first().directory, backupFolder());
     QCOMPARE(platform_.prompts.shown().first().message.defaultButton, DefaultButton::Negative);
 
-    QCOMPARE(everyRow(store_->target()), backedUp);
+    // The backup's rows, its journal going on with the restore.
+    QCOMPARE(withoutJournal(everyRow(store_->target())), withoutJournal(backedUp));
+    QVERIFY(journalOf(*db_).last().startsWith(QStringLiteral("从备份恢复 从备份恢复：")));
     QCOMPARE(everyRow(before), afternoon);
     QCOMPARE(readAll(backup), backupBytes);
     QCOMPARE(leftovers(store_->dir().path()), QStringList());
     // The connection is on the restored data; the next sale follows the restored ones.
-    QCOMPARE(everyRow(*db_), backedUp);
+    QCOMPARE(withoutJournal(everyRow(*db_)), withoutJournal(backedUp));
     sale.receiptNumber = QStringLiteral("2612110000010");
     QVERIFY2(SalesBook(*db_).storeSale(sale), qPrintable(db_->problem()));
     QCOMPARE(db_->query(QStringLiteral("SELECT ID FROM 销售记录 WHERE 销售票号 = '2612110000010'")).text(0),

@@ -492,7 +492,18 @@ void StartupTest::initialisationKeepsABackupAndStartsAfresh() {
     QCOMPARE(control<QComboBox>(next->loginWindow(), QStringLiteral("组合框_用户名"))->currentText(), QStringLiteral("admin"));
     // Every table as in a blank database: the seed rows only.
     TestDataDir& blank = newDir();
-    QCOMPARE(tablesOf(dir.databasePath()), tablesOf(blank.databasePath()));
+    // but for the journal, which starts with the initialisation.
+    const auto withoutJournal = [](QStringList lines) {
+        const qsizetype start = lines.indexOf(QStringLiteral("[操作日志]"));
+        qsizetype end = start + 1;
+        while (start >= 0 && end < lines.size() && !lines[end].startsWith(QLatin1Char('['))) ++end;
+        if (start >= 0) lines.remove(start + 1, end - start - 1);
+        lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("操作日志|")); });
+        return lines;
+    };
+    QCOMPARE(withoutJournal(tablesOf(dir.databasePath())), withoutJournal(tablesOf(blank.databasePath())));
+    const QStringList after = tablesOf(dir.databasePath());
+    QVERIFY(after.at(after.indexOf(QStringLiteral("[操作日志]")) + 1).contains(QStringLiteral("|数据初始化|")));
     next.reset();
 }
 

@@ -177,7 +177,9 @@ void ServerCopyTest::serverInitialisationKeepsABackupAndReseeds() {
     DataInitialiser initialiser(server);
     const DataInitialiser::Result result = initialiser.run(folder.file(QStringLiteral("备份.mdb")));
     QVERIFY2(result == DataInitialiser::Result::Done, qPrintable(initialiser.problem()));
-    QCOMPARE(everyRow(server), blank);
+    QCOMPARE(withoutJournal(everyRow(server)), withoutJournal(blank));
+    // The new journal starts with the initialisation, tied to the old one's end.
+    QCOMPARE(journalOf(server), QStringList{QStringLiteral("数据初始化 数据初始化")});
     Database backup(QStringLiteral("backup"));
     QVERIFY(backup.open(folder.file(QStringLiteral("备份.mdb"))));
     QCOMPARE(everyRow(backup), traded);

@@ -33,3 +33,17 @@ inline QStringList everyRow(const QString& target) {
     if (!db.open(target)) return {QStringLiteral("cannot open: ") + db.problem()};
     return everyRow(db);
 }
+
+// The rows without the journal's, for data compared across a replacement that journals itself.
+inline QStringList withoutJournal(QStringList rows) {
+    rows.removeIf([](const QString& row) { return row.startsWith(QStringLiteral("操作日志:")); });
+    return rows;
+}
+
+// The journal's kinds and contents, oldest first.
+inline QStringList journalOf(Database& db) {
+    QStringList entries;
+    for (RecordSet rows = db.query(QStringLiteral("SELECT 类别, 内容 FROM 操作日志 ORDER BY ID")); !rows.isPastLast(); rows.next())
+        entries << rows.text(QStringLiteral("类别")) + QLatin1Char(' ') + rows.text(QStringLiteral("内容"));
+    return entries;
+}
