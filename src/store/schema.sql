@@ -133,7 +133,8 @@ CREATE INDEX 操作日志_时间 ON 操作日志 (时间);
 
 -- Wrong passwords in a row per user name (folded), and until when the name must wait.
 CREATE TABLE 登录锁定 (
-    用户名   TEXT PRIMARY KEY,
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    用户名   TEXT NOT NULL UNIQUE,
     连续失败 INTEGER NOT NULL CHECK (连续失败 BETWEEN 0 AND 2147483647),
     锁定至   TEXT
 ) STRICT;

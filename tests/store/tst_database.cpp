@@ -84,7 +84,7 @@ void DatabaseTest::blankDatabaseHasTheTablesInOrder_data() {
     QTest::newRow("用户登录") << "用户登录" << QStringList{"ID", "用户名", "权限", "密码"};
     QTest::newRow("操作日志") << "操作日志"
                           << QStringList{"ID", "时间", "收银台", "用户", "类别", "内容", "之前", "之后", "前哈希", "哈希"};
-    QTest::newRow("登录锁定") << "登录锁定" << QStringList{"用户名", "连续失败", "锁定至"};
+    QTest::newRow("登录锁定") << "登录锁定" << QStringList{"ID", "用户名", "连续失败", "锁定至"};
     QTest::newRow("销售记录") << "销售记录" << QStringList{"ID", "销售票号", "销售时间", "数量", "金额", "收银员", "备注", "收银台", "原单"};
     QTest::newRow("销售详情") << "销售详情" << QStringList{"ID", "关联", "名称", "数量", "单价", "金额", "折后", "备注"};
     QTest::newRow("付款明细") << "付款明细" << QStringList{"ID", "关联", "方式", "金额"};
