@@ -25,7 +25,8 @@ Accounts::Login Accounts::checkLogin(const QString& name, const QString& passwor
     if (!lock.isPastLast()) {
         const QDateTime until = parseStoredDateTime(lock.text(QStringLiteral("锁定至")));
         if (until.isValid() && now < until) {
-            if (waitSeconds) *waitSeconds = static_cast<int>(std::max<qint64>(1, now.secsTo(until)));
+            // Whole seconds, rounded up: "0 seconds" would be no wait at all.
+            if (waitSeconds) *waitSeconds = static_cast<int>(std::max<qint64>(1, (now.msecsTo(until) + 999) / 1000));
             return Login::Locked;
         }
     }
