@@ -11,6 +11,7 @@
 
 #include "EveryRow.h"
 #include "FakePlatform.h"
+#include "OlderVersions.h"
 #include "FileBytes.h"
 #include "Gui.h"
 #include "ShopMorning.h"
@@ -29,22 +30,6 @@ namespace {
 const QString backupName = QStringLiteral("RX-2026-12-11-093005.mdb");
 const QString question = QStringLiteral("\n恢复后，现有的全部数据将被这个备份替换（现有数据会先备份）。是否继续？");
 
-// Statements on a file through a connection of its own, without foreign keys, as another program.
-bool onFile(const QString& path, const QStringList& statements) {
-    bool done = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restore test side"));
-        db.setDatabaseName(path);
-        done = db.open();
-        QSqlQuery q(db);
-        for (const QString& statement : statements) done = done && q.exec(statement);
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("restore test side"));
-    return done;
-}
-
 QString scalarOf(const QString& path, const QString& sql) {
     QString value;
     {
@@ -60,25 +45,8 @@ QString scalarOf(const QString& path, const QString& sql) {
     return value;
 }
 
-// A backup as version 3 wrote it: no tills, returns or daily closes. SQLite cannot drop a column
-// that refers to a table, so the sales table is built again as it was.
-bool makeVersionThree(const QString& path) {
-    return onFile(
-        path,
-        {QStringLiteral("DROP TABLE 操作日志"), QStringLiteral("DROP TABLE 登录锁定"),
-         QStringLiteral("DROP TABLE 日结记录"), QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货"),
-         QStringLiteral("DROP INDEX 销售记录_原单"),
-         QStringLiteral("CREATE TABLE 销售记录_旧 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                        "销售票号 TEXT COLLATE NOCASE CHECK (销售票号 <> '' AND length(销售票号) <= 50), "
-                        "销售时间 TEXT COLLATE NOCASE CHECK (销售时间 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'), "
-                        "数量 TEXT COLLATE NOCASE CHECK (数量 <> '' AND length(数量) <= 50), "
-                        "金额 TEXT COLLATE NOCASE CHECK (金额 <> '' AND length(金额) <= 50), "
-                        "收银员 TEXT COLLATE NOCASE CHECK (收银员 <> '' AND length(收银员) <= 50), "
-                        "备注 TEXT COLLATE NOCASE CHECK (备注 <> '')) STRICT"),
-         QStringLiteral("INSERT INTO 销售记录_旧 SELECT ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注 FROM 销售记录"),
-         QStringLiteral("DROP TABLE 销售记录"), QStringLiteral("ALTER TABLE 销售记录_旧 RENAME TO 销售记录"),
-         QStringLiteral("CREATE INDEX 销售记录_销售时间 ON 销售记录 (销售时间)"), QStringLiteral("PRAGMA user_version = 3")});
-}
+// A backup as version 3 wrote it: no tills, returns or daily closes.
+bool makeVersionThree(const QString& path) { return runOnFile(path, backToVersionThree()); }
 
 // The files a restore might leave behind in a folder.
 QStringList leftovers(const QString& folder) {
@@ -251,7 +219,7 @@ void RestoreTest::nothingChangesUnlessTheBackupIsSound() {
     QVERIFY(QFile::copy(backup, chosen));
     if (kind == QStringLiteral("other")) {
         QVERIFY(QFile::remove(chosen));
-        QVERIFY(onFile(chosen, {QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"),
+        QVERIFY(runOnFile(chosen, {QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"),
                                 QStringLiteral("INSERT INTO notes (text) VALUES ('hello')")}));
     } else if (kind == QStringLiteral("text")) {
         QVERIFY(writeAll(chosen, QByteArrayLiteral("店主的备忘：周一进货。\n")));
@@ -267,7 +235,7 @@ void RestoreTest::nothingChangesUnlessTheBackupIsSound() {
         bytes.replace((root - 1) * page, page, QByteArray(page, '\x5a'));
         QVERIFY(writeAll(chosen, bytes));
     } else if (kind == QStringLiteral("newer")) {
-        QVERIFY(onFile(chosen, {QStringLiteral("PRAGMA user_version = %1").arg(Schema::version + 1)}));
+        QVERIFY(runOnFile(chosen, {QStringLiteral("PRAGMA user_version = %1").arg(Schema::version + 1)}));
     } else if (kind == QStringLiteral("in use")) {
         chosen = store_->target();
     } else if (kind == QStringLiteral("unsaved")) {

@@ -9,6 +9,7 @@
 
 #include "FileBytes.h"
 #include "FakePlatform.h"
+#include "OlderVersions.h"
 #include "TestStore.h"
 #include "store/BlankDatabase.h"
 #include "store/Accounts.h"
@@ -414,48 +415,19 @@ namespace {
 // Takes a current database back to version 1, as the first release left it: no barcodes, no
 // payments kept, no tills, returns or daily closes.
 bool makeVersionOne(const TestStore& store) {
-    if (!store.exec(QStringLiteral("DROP TABLE 付款明细")) || !store.exec(QStringLiteral("DROP TABLE 日结记录")) ||
-        !store.exec(QStringLiteral("DROP TABLE 操作日志")) || !store.exec(QStringLiteral("DROP TABLE 登录锁定")) ||
-        !store.exec(QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货")) ||
-        !store.exec(QStringLiteral("DROP INDEX 销售记录_原单")))
-        return false;
     if (store.isServer())
-        return store.exec(QStringLiteral("ALTER TABLE 用户登录 DROP CONSTRAINT 密码_至多200")) &&
+        return store.exec(QStringLiteral("DROP TABLE 付款明细")) && store.exec(QStringLiteral("DROP TABLE 日结记录")) &&
+               store.exec(QStringLiteral("DROP TABLE 操作日志")) && store.exec(QStringLiteral("DROP TABLE 登录锁定")) &&
+               store.exec(QStringLiteral("ALTER TABLE 配置文件 DROP COLUMN 收银员退货")) &&
+               store.exec(QStringLiteral("DROP INDEX 销售记录_原单")) &&
+               store.exec(QStringLiteral("ALTER TABLE 用户登录 DROP CONSTRAINT 密码_至多200")) &&
                store.exec(QStringLiteral("ALTER TABLE 用户登录 ADD CONSTRAINT 密码_至多50 CHECK (密码 <> '' AND length(密码) <= 50)")) &&
                store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 原单")) &&
                store.exec(QStringLiteral("ALTER TABLE 销售记录 DROP COLUMN 收银台")) &&
                store.exec(QStringLiteral("DROP INDEX 商品名称_条码")) &&
                store.exec(QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码")) &&
                store.exec(QStringLiteral("UPDATE korvane_schema SET version = 1"));
-    // SQLite cannot drop a column that refers to a table: the sales table is built again as it
-    // was, on a connection without foreign keys so its lines stay.
-    const QStringList steps{
-        QStringLiteral("CREATE TABLE 销售记录_旧 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "销售票号 TEXT COLLATE NOCASE CHECK (销售票号 <> '' AND length(销售票号) <= 50), "
-                       "销售时间 TEXT COLLATE NOCASE CHECK (销售时间 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'), "
-                       "数量 TEXT COLLATE NOCASE CHECK (数量 <> '' AND length(数量) <= 50), "
-                       "金额 TEXT COLLATE NOCASE CHECK (金额 <> '' AND length(金额) <= 50), "
-                       "收银员 TEXT COLLATE NOCASE CHECK (收银员 <> '' AND length(收银员) <= 50), "
-                       "备注 TEXT COLLATE NOCASE CHECK (备注 <> '')) STRICT"),
-        QStringLiteral("INSERT INTO 销售记录_旧 SELECT ID, 销售票号, 销售时间, 数量, 金额, 收银员, 备注 FROM 销售记录"),
-        QStringLiteral("DROP TABLE 销售记录"),
-        QStringLiteral("ALTER TABLE 销售记录_旧 RENAME TO 销售记录"),
-        QStringLiteral("CREATE INDEX 销售记录_销售时间 ON 销售记录 (销售时间)"),
-        QStringLiteral("DROP INDEX 商品名称_条码"),
-        QStringLiteral("ALTER TABLE 商品名称 DROP COLUMN 条码"),
-        QStringLiteral("PRAGMA user_version = 1")};
-    bool done = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version one"));
-        db.setDatabaseName(store.target());
-        done = db.open();
-        QSqlQuery q(db);
-        for (const QString& step : steps) done = done && q.exec(step);
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("version one"));
-    return done;
+    return runOnFile(store.target(), backToVersionOne());
 }
 
 QString version(const TestStore& store) {
