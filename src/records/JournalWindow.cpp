@@ -14,10 +14,12 @@
 #include "store/Accounts.h"
 #include "store/Journal.h"
 #include "store/TextRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ JournalWindow::JournalWindow(Platform& platform, Database& db, QWidget* parent)
     connect(show, &QPushButton::clicked, this, &JournalWindow::showEntries);
     connect(check, &QPushButton::clicked, this, &JournalWindow::checkChain);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool JournalWindow::showEntries() {

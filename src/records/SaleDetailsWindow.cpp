@@ -16,10 +16,12 @@
 #include "store/DiscountRates.h"
 #include "store/SalesBook.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -43,8 +45,10 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
                                  QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("折后")},
                                 view_);
     rows_->setAlignment(1, Qt::AlignRight);
-    for (int column = 2; column <= 5; ++column) rows_->setAlignment(column, Qt::AlignHCenter);
+    // Quantities and money right-aligned, so the digits line up.
+    for (int column = 2; column <= 5; ++column) rows_->setAlignment(column, Qt::AlignRight);
     setUpReportView(view_, rows_, {50, 120, 100, 100, 100, 100});
+    view_->setAccessibleName(QStringLiteral("销售详情"));
 
     name_ = named(new QLineEdit(this), "编辑框_名称");
     quantity_ = named(new QLineEdit(QStringLiteral("1"), this), "编辑框_数量");
@@ -108,6 +112,8 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
         for (QPushButton* b : {addButton, modifyButton, deleteButton, exportButton}) b->setEnabled(false);
     }
     loadSaleDetails();
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool SaleDetailsWindow::loadSaleDetails() {

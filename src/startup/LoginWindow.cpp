@@ -15,8 +15,10 @@
 #include "store/Database.h"
 #include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
+#include "widgets/ScreenFit.h"
 
 LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter), clock_(clock) {
@@ -93,6 +95,8 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget
     connect(loginButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(quitButton, &QPushButton::clicked, this, &LoginWindow::quitRequested);
     connect(serverButton, &QPushButton::clicked, this, &LoginWindow::serverSettingsRequested);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void LoginWindow::presetUserName(const QString& name) {
