@@ -24,6 +24,7 @@ HeldSalesDialog::HeldSalesDialog(HeldSales& held, Prompter& prompter, QWidget* p
                                 view_);
     for (int column = 3; column <= 4; ++column) rows_->setAlignment(column, Qt::AlignRight);
     setUpReportView(view_, rows_, {140, 70, 120, 50, 70});
+    widenMoneyColumns(view_, {4});
     view_->setAccessibleName(QStringLiteral("挂单"));
     auto* takeOutButton = named(new QPushButton(QStringLiteral("取出"), this), "按钮_取出");
     takeOutButton->setDefault(true);

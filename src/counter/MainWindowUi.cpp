@@ -1,5 +1,7 @@
 #include "counter/MainWindowUi.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -158,6 +160,7 @@ void MainWindowUi::build(QMainWindow* window) {
     // Quantities and money right-aligned, so the digits line up.
     for (int column = 2; column <= 5; ++column) saleLines->setAlignment(column, Qt::AlignRight);
     setUpReportView(saleList, saleLines, {50, 210, 80, 80, 100, 95}, true);
+    widenMoneyColumns(saleList, {3, 4, 5});
     saleList->setAccessibleName(QStringLiteral("本单商品"));
     saleList->header()->setStretchLastSection(true);
 
@@ -224,7 +227,8 @@ void MainWindowUi::build(QMainWindow* window) {
     notes = named(new QPlainTextEdit(central), "编辑框_备注");
     notes->setReadOnly(true);
     showOnly(notes);
-    notes->setFixedHeight(72);
+    // Three lines of the receipt's notes, whatever the font.
+    notes->setFixedHeight(std::max(72, 3 * notes->fontMetrics().lineSpacing() + 16));
     previewButton = button("按钮_打印预览", "打印预览", central);
     printButton = button("按钮_打印小票", "打印小票", central);
     for (QPushButton* big : {previewButton, printButton}) {

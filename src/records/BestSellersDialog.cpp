@@ -42,6 +42,7 @@ BestSellersDialog::BestSellersDialog(Platform& platform, Database& db, QWidget* 
                                 view);
     for (int column = 2; column <= 3; ++column) rows_->setAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     setUpReportView(view, rows_, {50, 200, 60, 80});
+    widenMoneyColumns(view, {3});
     view->setAccessibleName(QStringLiteral("畅销商品"));
     auto* exportButton = named(new QPushButton(QStringLiteral("导出表"), this), "按钮_导出表");
     exportButton->setAutoDefault(false);

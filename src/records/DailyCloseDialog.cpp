@@ -87,6 +87,7 @@ DailyCloseDialog::DailyCloseDialog(Platform& platform, Database& db, const Curre
             cashiers_ = model;
         }
         view->setMinimumHeight(110);
+        widenMoneyColumns(view, {model->columnCount() - 1});
         view->setAccessibleName(byMethod ? QStringLiteral("按付款方式") : QStringLiteral("按收银员"));
         lists->addWidget(view, byMethod ? 2 : 3);
     }

@@ -1,5 +1,7 @@
 #include "records/SaleDetailsWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -48,6 +50,7 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
     // Quantities and money right-aligned, so the digits line up.
     for (int column = 2; column <= 5; ++column) rows_->setAlignment(column, Qt::AlignRight);
     setUpReportView(view_, rows_, {50, 120, 100, 100, 100, 100});
+    widenMoneyColumns(view_, {3, 4, 5});
     view_->setAccessibleName(QStringLiteral("销售详情"));
 
     name_ = named(new QLineEdit(this), "编辑框_名称");
@@ -64,7 +67,7 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
     discountCombo_->setEnabled(false);
     discountCombo_->setFieldName(discountSwitch_->text());
     note_ = named(new QPlainTextEdit(this), "编辑框_备注");
-    note_->setFixedHeight(60);
+    note_->setFixedHeight(std::max(60, 2 * note_->fontMetrics().lineSpacing() + 16));
 
     auto* addButton = button("按钮_添加", "添加", this);
     auto* modifyButton = button("按钮_修改", "修改", this);

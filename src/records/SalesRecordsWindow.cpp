@@ -84,6 +84,7 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     for (int column = 3; column <= 4; ++column) rows_->setAlignment(column, Qt::AlignRight);
     for (int column = 5; column <= 6; ++column) rows_->setAlignment(column, Qt::AlignHCenter);
     setUpReportView(view_, rows_, {50, 90, 126, 50, 80, 60, 115});
+    widenMoneyColumns(view_, {4});
     view_->setAccessibleName(QStringLiteral("销售记录"));
     // A receipt number and a sale time are read whole, whatever the font.
     widenColumnFor(view_, 1, QStringLiteral("0000000000000"));

@@ -24,7 +24,6 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget
     : QDialog(parent), db_(db), prompter_(prompter), clock_(clock) {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("登录"));
-    setFixedSize(341, 315);
 
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("图片框1"));
@@ -96,6 +95,8 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget
     connect(quitButton, &QPushButton::clicked, this, &LoginWindow::quitRequested);
     connect(serverButton, &QPushButton::clicked, this, &LoginWindow::serverSettingsRequested);
     nameInputsAfterLabels(this);
+    // The old program's size, grown where the desktop's text is larger than it was made for.
+    setFixedSize(QSize(341, 315).expandedTo(minimumSizeHint()));
     fitOnScreen(this);
 }
 

@@ -250,6 +250,15 @@ void WindowAccessTest::moneyReadsAtAGlance() {
         QVERIFY2(figure->width() >= needed && figure->height() >= figure->fontMetrics().height(),
                  qPrintable(figure->objectName()));
     }
+    // In the sale's lines the amounts line up on the right and show whole.
+    // QTreeView keeps its own sizeHintForColumn protected; the item view's is public.
+    QAbstractItemView* lines = c_->list();
+    for (int column = 2; column <= 5; ++column) {
+        const QModelIndex cell = lines->model()->index(0, column);
+        QVERIFY(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+        QVERIFY2(lines->sizeHintForColumn(column) <= c_->list()->columnWidth(column),
+                 qPrintable(cell.data().toString()));
+    }
 }
 
 int main(int argc, char** argv) {
