@@ -7,9 +7,11 @@
 
 #include "platform/Prompter.h"
 #include "store/NumberRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 HeldSalesDialog::HeldSalesDialog(HeldSales& held, Prompter& prompter, QWidget* parent)
     : QDialog(parent), held_(held), prompter_(prompter) {
@@ -20,7 +22,10 @@ HeldSalesDialog::HeldSalesDialog(HeldSales& held, Prompter& prompter, QWidget* p
     rows_ = new ReportListModel({QStringLiteral("挂单时间"), QStringLiteral("收银员"), QStringLiteral("商品"),
                                  QStringLiteral("件数"), QStringLiteral("折后金额")},
                                 view_);
+    for (int column = 3; column <= 4; ++column) rows_->setAlignment(column, Qt::AlignRight);
     setUpReportView(view_, rows_, {140, 70, 120, 50, 70});
+    widenMoneyColumns(view_, {4});
+    view_->setAccessibleName(QStringLiteral("挂单"));
     auto* takeOutButton = named(new QPushButton(QStringLiteral("取出"), this), "按钮_取出");
     takeOutButton->setDefault(true);
     auto* dropButton = named(new QPushButton(QStringLiteral("删除"), this), "按钮_删除挂单");
@@ -39,6 +44,8 @@ HeldSalesDialog::HeldSalesDialog(HeldSales& held, Prompter& prompter, QWidget* p
     connect(view_, &QTreeView::doubleClicked, this, &HeldSalesDialog::takeOut);
     connect(dropButton, &QPushButton::clicked, this, &HeldSalesDialog::drop);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool HeldSalesDialog::fill() {

@@ -1,5 +1,7 @@
 #include "counter/MainWindowUi.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,10 +15,12 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -49,6 +53,20 @@ DropDownEdit* dropDown(const char* comboName, const char* editName, QLineEdit** 
     *editOut = combo->lineEdit();
     return combo;
 }
+
+// A font grown from the widget's own, so it follows the desktop's font size and scale.
+void enlargeFont(QWidget* widget, qreal factor, bool bold) {
+    QFont font = widget->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+// What the customer pays and gets back, read from two metres away.
+constexpr qreal glanceFactor = 2.5;
 
 QAction* menuItem(QMenu* menu, const char* text) {
     QAction* action = menu->addAction(QString::fromUtf8(text));
@@ -87,10 +105,7 @@ void MainWindowUi::build(QMainWindow* window) {
     shopName->setReadOnly(true);
     showOnly(shopName);
     shopName->setAlignment(Qt::AlignCenter);
-    QFont shopFont = shopName->font();
-    shopFont.setPointSizeF(shopFont.pointSizeF() * 1.3);
-    shopFont.setBold(true);
-    shopName->setFont(shopFont);
+    enlargeFont(shopName, 1.3, true);
     auto* top = new QHBoxLayout;
     top->addWidget(label("标签_店名", "店名：", shopName, central));
     top->addWidget(shopName, 1);
@@ -142,8 +157,11 @@ void MainWindowUi::build(QMainWindow* window) {
     saleLines = new ReportListModel({QStringLiteral("ID"), QStringLiteral("        商品名称"), QStringLiteral("数量"),
                                      QStringLiteral("单价"), QStringLiteral("总价"), QStringLiteral("折后")},
                                     saleList);
-    for (int column = 2; column <= 5; ++column) saleLines->setAlignment(column, Qt::AlignHCenter);
+    // Quantities and money right-aligned, so the digits line up.
+    for (int column = 2; column <= 5; ++column) saleLines->setAlignment(column, Qt::AlignRight);
     setUpReportView(saleList, saleLines, {50, 210, 80, 80, 100, 95}, true);
+    widenMoneyColumns(saleList, {3, 4, 5});
+    saleList->setAccessibleName(QStringLiteral("本单商品"));
     saleList->header()->setStretchLastSection(true);
 
     // Totals under the list.
@@ -151,6 +169,7 @@ void MainWindowUi::build(QMainWindow* window) {
     totalQuantity = named(new QLabel(QStringLiteral("0"), totals), "标签_总量");
     totalAmount = named(new QLabel(QStringLiteral("0.00"), totals), "标签_总金额");
     discountedTotal = named(new QLabel(QStringLiteral("0.00"), totals), "标签_打折后");
+    enlargeFont(discountedTotal, glanceFactor, true);
     auto* totalsRow = new QHBoxLayout(totals);
     totalsRow->addWidget(label("标签1", "总量：", totalQuantity, totals));
     totalsRow->addWidget(totalQuantity, 1);
@@ -203,18 +222,18 @@ void MainWindowUi::build(QMainWindow* window) {
                                  QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("500"),
                                  QStringLiteral("1000")});
     change = edit("编辑框_找零", "0.00", central);
+    enlargeFont(change, glanceFactor, true);
+    change->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     notes = named(new QPlainTextEdit(central), "编辑框_备注");
     notes->setReadOnly(true);
     showOnly(notes);
-    notes->setFixedHeight(72);
+    // Three lines of the receipt's notes, whatever the font.
+    notes->setFixedHeight(std::max(72, 3 * notes->fontMetrics().lineSpacing() + 16));
     previewButton = button("按钮_打印预览", "打印预览", central);
     printButton = button("按钮_打印小票", "打印小票", central);
     for (QPushButton* big : {previewButton, printButton}) {
         big->setMinimumSize(110, 56);
-        QFont f = big->font();
-        f.setPointSizeF(f.pointSizeF() * 1.25);
-        f.setBold(true);
-        big->setFont(f);
+        enlargeFont(big, 1.25, true);
     }
     auto* bottom = new QGridLayout;
     bottom->addWidget(label("标签_收银员", "收银员：", cashierCombo, central), 0, 0);
@@ -263,4 +282,7 @@ void MainWindowUi::build(QMainWindow* window) {
     layout->addWidget(totals);
     layout->addLayout(people);
     layout->addLayout(bottom);
+
+    nameInputsAfterLabels(window);
+    fitOnScreen(window);
 }

@@ -11,6 +11,8 @@
 #include "store/Database.h"
 #include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/ScreenFit.h"
 
 NumberFormatDialog::NumberFormatDialog(Database& db, Prompter& prompter, Clock& clock,
                                        ReceiptNumbering& numbering, QWidget* parent)
@@ -62,6 +64,8 @@ NumberFormatDialog::NumberFormatDialog(Database& db, Prompter& prompter, Clock& 
     connect(dateBox_, &QCheckBox::clicked, this, [this](bool on) { choose(!on); });
     connect(ok, &QPushButton::clicked, this, &NumberFormatDialog::store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void NumberFormatDialog::choose(bool custom) {

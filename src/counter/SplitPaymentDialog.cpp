@@ -11,7 +11,9 @@
 
 #include "platform/Prompter.h"
 #include "store/NumberRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ SplitPaymentDialog::SplitPaymentDialog(const QString& amountDue, const QStringLi
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}(\\.[0-9]{0,2})?")), amount));
         auto* label = new QLabel(QStringLiteral("第 %1 种：").arg(i + 1), this);
         label->setBuddy(method);
+        amount->setAccessibleName(QStringLiteral("第 %1 种金额").arg(i + 1));
         grid->addWidget(label, i, 0);
         grid->addWidget(method, i, 1);
         grid->addWidget(amount, i, 2);
@@ -63,6 +66,8 @@ SplitPaymentDialog::SplitPaymentDialog(const QString& amountDue, const QStringLi
     connect(ok, &QPushButton::clicked, this, &SplitPaymentDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showRemainder();
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void SplitPaymentDialog::showRemainder() {

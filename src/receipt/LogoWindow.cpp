@@ -16,7 +16,9 @@
 #include "store/PrintOptions.h"
 #include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -108,6 +110,8 @@ LogoWindow::LogoWindow(Database& db, Prompter& prompter, PrintOptions& options, 
     connect(save, &QPushButton::clicked, this, &LogoWindow::saveLogoGeometry);
     connect(printLogo_, &QCheckBox::clicked, this, &LogoWindow::setPrintLogo);
     connect(quit, &QPushButton::clicked, this, &QDialog::close);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void LogoWindow::showPicture() {

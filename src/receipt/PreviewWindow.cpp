@@ -9,6 +9,7 @@
 
 #include "receipt/ReceiptLayout.h"
 #include "receipt/ReceiptPainter.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
 
 namespace {
@@ -63,6 +64,7 @@ PreviewWindow::PreviewWindow(const ReceiptContent& content, const PrintOptions& 
 
     auto* hint = named(new QLabel(QStringLiteral("打印小票，返回主界面，点击打印即可"), this), "标签1");
     hint->setGeometry(21, 654, 216, 20);
+    nameInputsAfterLabels(this);
 }
 
 void PreviewWindow::scrollTo(int position) { panel_->move(panelLeft_, 10 - position); }

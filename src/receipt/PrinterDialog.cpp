@@ -18,7 +18,9 @@
 #include "platform/TillSettings.h"
 #include "receipt/EscPosReceipt.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 
 #include <QImage>
 
@@ -93,6 +95,8 @@ PrinterDialog::PrinterDialog(Printing& printing, Prompter& prompter, QWidget* pa
         connect(testPage, &QPushButton::clicked, this, &PrinterDialog::printTestPage);
         showSettings(TillSettings(dataDirectory_).receiptPrinter());
     }
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void PrinterDialog::showSettings(const ReceiptPrinterSettings& settings) {

@@ -12,9 +12,11 @@
 #include "platform/Prompter.h"
 #include "records/ListExport.h"
 #include "store/SalesReports.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 BestSellersDialog::BestSellersDialog(Platform& platform, Database& db, QWidget* parent)
     : QDialog(parent), platform_(platform), db_(db) {
@@ -40,6 +42,8 @@ BestSellersDialog::BestSellersDialog(Platform& platform, Database& db, QWidget* 
                                 view);
     for (int column = 2; column <= 3; ++column) rows_->setAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     setUpReportView(view, rows_, {50, 200, 60, 80});
+    widenMoneyColumns(view, {3});
+    view->setAccessibleName(QStringLiteral("畅销商品"));
     auto* exportButton = named(new QPushButton(QStringLiteral("导出表"), this), "按钮_导出表");
     exportButton->setAutoDefault(false);
     auto* closeButton = named(new QPushButton(QStringLiteral("关闭"), this), "按钮_关闭");
@@ -64,6 +68,8 @@ BestSellersDialog::BestSellersDialog(Platform& platform, Database& db, QWidget* 
     connect(show, &QPushButton::clicked, this, &BestSellersDialog::showPeriod);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportListToSpreadsheet(platform_, this, *rows_); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool BestSellersDialog::showPeriod() {

@@ -24,9 +24,11 @@
 #include "store/ConfigReaders.h"
 #include "store/ShopSettings.h"
 #include "store/TextRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -85,6 +87,8 @@ DailyCloseDialog::DailyCloseDialog(Platform& platform, Database& db, const Curre
             cashiers_ = model;
         }
         view->setMinimumHeight(110);
+        widenMoneyColumns(view, {model->columnCount() - 1});
+        view->setAccessibleName(byMethod ? QStringLiteral("按付款方式") : QStringLiteral("按收银员"));
         lists->addWidget(view, byMethod ? 2 : 3);
     }
     layout->addLayout(lists, 1);
@@ -105,6 +109,8 @@ DailyCloseDialog::DailyCloseDialog(Platform& platform, Database& db, const Curre
         recompute();
     });
     connect(counted_, &QLineEdit::textEdited, this, &DailyCloseDialog::recompute);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 QLayout* DailyCloseDialog::buildChoices() {

@@ -14,10 +14,12 @@
 #include "store/Accounts.h"
 #include "store/Journal.h"
 #include "store/TextRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ JournalWindow::JournalWindow(Platform& platform, Database& db, QWidget* parent)
                                  QStringLiteral("类别"), QStringLiteral("内容"), QStringLiteral("之前"), QStringLiteral("之后")},
                                 view);
     setUpReportView(view, rows_, {50, 140, 70, 70, 90, 160, 150, 150});
+    // A time is read whole, whatever the font.
+    widenColumnFor(view, 1, QStringLiteral("2026-12-31 23:59:59"));
     view->setAccessibleName(QStringLiteral("操作日志"));
 
     auto* filters = new QHBoxLayout;
@@ -84,6 +88,8 @@ JournalWindow::JournalWindow(Platform& platform, Database& db, QWidget* parent)
     connect(show, &QPushButton::clicked, this, &JournalWindow::showEntries);
     connect(check, &QPushButton::clicked, this, &JournalWindow::checkChain);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool JournalWindow::showEntries() {

@@ -15,9 +15,11 @@
 #include "records/SalesRecordsWindow.h"
 #include "store/Accounts.h"
 #include "store/SalesSearch.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/QueryFill.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -110,6 +112,8 @@ QueryDialog::QueryDialog(Platform& platform, Database& db, SalesRecordsWindow& r
 
     fillComboFromRows(*cashier_, Accounts(db_).users(), 0, true, platform_.prompter(), this);
     cashier_->setEditText(QString());
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 SalesQueryConditions QueryDialog::conditions() const {

@@ -21,9 +21,11 @@
 #include "store/PaymentMethods.h"
 #include "store/ShopSettings.h"
 #include "store/TextRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/QueryFill.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -105,6 +107,8 @@ ReturnDialog::ReturnDialog(Platform& platform, Database& db, CurrentUser user, Q
     connect(table_, &QTableWidget::itemChanged, this, &ReturnDialog::showRefund);
     connect(confirm_, &QPushButton::clicked, this, &ReturnDialog::confirmReturn);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool ReturnDialog::findSale() {

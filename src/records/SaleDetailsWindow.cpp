@@ -1,5 +1,7 @@
 #include "records/SaleDetailsWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,10 +18,12 @@
 #include "store/DiscountRates.h"
 #include "store/SalesBook.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/Named.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -43,8 +47,11 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
                                  QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("折后")},
                                 view_);
     rows_->setAlignment(1, Qt::AlignRight);
-    for (int column = 2; column <= 5; ++column) rows_->setAlignment(column, Qt::AlignHCenter);
+    // Quantities and money right-aligned, so the digits line up.
+    for (int column = 2; column <= 5; ++column) rows_->setAlignment(column, Qt::AlignRight);
     setUpReportView(view_, rows_, {50, 120, 100, 100, 100, 100});
+    widenMoneyColumns(view_, {3, 4, 5});
+    view_->setAccessibleName(QStringLiteral("销售详情"));
 
     name_ = named(new QLineEdit(this), "编辑框_名称");
     quantity_ = named(new QLineEdit(QStringLiteral("1"), this), "编辑框_数量");
@@ -60,7 +67,7 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
     discountCombo_->setEnabled(false);
     discountCombo_->setFieldName(discountSwitch_->text());
     note_ = named(new QPlainTextEdit(this), "编辑框_备注");
-    note_->setFixedHeight(60);
+    note_->setFixedHeight(std::max(60, 2 * note_->fontMetrics().lineSpacing() + 16));
 
     auto* addButton = button("按钮_添加", "添加", this);
     auto* modifyButton = button("按钮_修改", "修改", this);
@@ -108,6 +115,8 @@ SaleDetailsWindow::SaleDetailsWindow(Platform& platform, Database& db, CurrentUs
         for (QPushButton* b : {addButton, modifyButton, deleteButton, exportButton}) b->setEnabled(false);
     }
     loadSaleDetails();
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool SaleDetailsWindow::loadSaleDetails() {

@@ -27,8 +27,10 @@
 #include "store/SalesSearch.h"
 #include "store/StoreProblem.h"
 #include "store/TextRules.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -78,8 +80,12 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
                                  QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("收银员"),
                                  QStringLiteral("备注")},
                                 view_);
-    for (int column = 3; column <= 6; ++column) rows_->setAlignment(column, Qt::AlignHCenter);
+    // Quantities and amounts right-aligned, so the digits line up.
+    for (int column = 3; column <= 4; ++column) rows_->setAlignment(column, Qt::AlignRight);
+    for (int column = 5; column <= 6; ++column) rows_->setAlignment(column, Qt::AlignHCenter);
     setUpReportView(view_, rows_, {50, 90, 126, 50, 80, 60, 115});
+    widenMoneyColumns(view_, {4});
+    view_->setAccessibleName(QStringLiteral("销售记录"));
     // A receipt number and a sale time are read whole, whatever the font.
     widenColumnFor(view_, 1, QStringLiteral("0000000000000"));
     widenColumnFor(view_, 2, QStringLiteral("2026年12月31日23时59分59秒"));
@@ -147,6 +153,8 @@ SalesRecordsWindow::SalesRecordsWindow(Platform& platform, Database& db, Current
     detailsButton_->setEnabled(false);
     fillRecordList(SalesSearch(db_).todaysSales(platform_.clock().now()));
     refreshRecordTotals();
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool SalesRecordsWindow::fillRecordList(SaleListing sales) {

@@ -9,6 +9,8 @@
 #include "store/Accounts.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/ScreenFit.h"
 
 AddUserDialog::AddUserDialog(Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter) {
@@ -32,6 +34,8 @@ AddUserDialog::AddUserDialog(Database& db, Prompter& prompter, QWidget* parent)
 
     connect(addButton, &QPushButton::clicked, this, &AddUserDialog::addUser);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void AddUserDialog::addUser() {

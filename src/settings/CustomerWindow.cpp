@@ -11,9 +11,11 @@
 #include "store/Customers.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 CustomerWindow::CustomerWindow(Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter), listing_{} {
@@ -25,6 +27,7 @@ CustomerWindow::CustomerWindow(Database& db, Prompter& prompter, QWidget* parent
     rows_ =
         new ReportListModel({QStringLiteral("序号"), QStringLiteral("客户"), QStringLiteral("电话")}, view_);
     setUpReportView(view_, rows_, {50, 100, 100});
+    view_->setAccessibleName(QStringLiteral("客户"));
 
     name_ = named(new QLineEdit(this), "编辑框_客户");
     phone_ = named(new QLineEdit(this), "编辑框_电话");
@@ -71,6 +74,8 @@ CustomerWindow::CustomerWindow(Database& db, Prompter& prompter, QWidget* parent
     connect(findButton, &QPushButton::clicked, this, &CustomerWindow::findCustomers);
 
     fill(listing_);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool CustomerWindow::fill(const Listing& listing) {

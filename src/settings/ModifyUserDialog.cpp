@@ -9,6 +9,8 @@
 #include "store/Accounts.h"
 #include "store/Database.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/ScreenFit.h"
 
 ModifyUserDialog::ModifyUserDialog(Database& db, Prompter& prompter, qint64 userId, const QString& name,
                                    const QString& permission, QWidget* parent)
@@ -40,6 +42,8 @@ ModifyUserDialog::ModifyUserDialog(Database& db, Prompter& prompter, qint64 user
     password_->setFocus();
     connect(modifyButton, &QPushButton::clicked, this, &ModifyUserDialog::modifyUser);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void ModifyUserDialog::modifyUser() {

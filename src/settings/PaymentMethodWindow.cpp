@@ -9,9 +9,11 @@
 #include "store/Database.h"
 #include "store/PaymentMethods.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/QueryFill.h"
 #include "widgets/ReportListModel.h"
 #include "widgets/ReportView.h"
+#include "widgets/ScreenFit.h"
 
 PaymentMethodWindow::PaymentMethodWindow(Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter) {
@@ -22,6 +24,7 @@ PaymentMethodWindow::PaymentMethodWindow(Database& db, Prompter& prompter, QWidg
     view_ = named(new QTreeView(this), "超级列表框1");
     rows_ = new ReportListModel({QStringLiteral("序号"), QStringLiteral("       收款方式")}, view_);
     setUpReportView(view_, rows_, {50, 150});
+    view_->setAccessibleName(QStringLiteral("收款方式"));
     method_ = named(new QLineEdit(this), "编辑框1");
     method_->setAccessibleName(QStringLiteral("收款方式"));
     auto* addButton = formButton("按钮_添加", "添加", this);
@@ -43,6 +46,8 @@ PaymentMethodWindow::PaymentMethodWindow(Database& db, Prompter& prompter, QWidg
     connect(deleteButton, &QPushButton::clicked, this, &PaymentMethodWindow::deletePaymentMethod);
 
     fillPaymentList();
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 bool PaymentMethodWindow::fillPaymentList() {

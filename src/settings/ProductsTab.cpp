@@ -20,7 +20,10 @@ ProductsTab::ProductsTab(Database& db, Prompter& prompter, QWidget* parent)
     view_ = named(new QTreeView(this), "超级列表框1");
     rows_ =
         new ReportListModel({QStringLiteral("ID"), QStringLiteral("名称"), QStringLiteral("单价"), QStringLiteral("条码")}, view_);
+    rows_->setAlignment(2, Qt::AlignRight);
     setUpReportView(view_, rows_, {50, 165, 60, 110});
+    widenMoneyColumns(view_, {2});
+    view_->setAccessibleName(QStringLiteral("常用商品"));
 
     name_ = named(new QLineEdit(this), "编辑框_名称");
     price_ = named(new QLineEdit(this), "编辑框_单价");

@@ -13,6 +13,8 @@
 #include "store/Database.h"
 #include "store/ServerAddress.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/ScreenFit.h"
 
 namespace {
 
@@ -86,6 +88,8 @@ ServerSettingsDialog::ServerSettingsDialog(TillSettings& settings, Prompter& pro
     connect(saveButton_, &QPushButton::clicked, this, &ServerSettingsDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showAddress(settings_.storedDatabaseUrl());
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void ServerSettingsDialog::showAddress(const QString& url) {

@@ -7,7 +7,9 @@
 #include "settings/PrintSettingsTab.h"
 #include "settings/ProductsTab.h"
 #include "settings/UsersTab.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Named.h"
+#include "widgets/ScreenFit.h"
 
 SettingsWindow::SettingsWindow(Platform& platform, Database& db, CurrentUser user, PrintOptions& printOptions,
                                bool& saveSalesRecords, const QString& receiptNumber, QWidget* parent)
@@ -53,6 +55,8 @@ SettingsWindow::SettingsWindow(Platform& platform, Database& db, CurrentUser use
         tabs_->setTabEnabled(PrintTab, false);
         tabs_->setCurrentIndex(ProductTab);
     }
+    nameInputsAfterLabels(this);
+    fitOnScreen(this);
 }
 
 void SettingsWindow::showReceiptNumber(const QString& number) {

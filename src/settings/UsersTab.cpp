@@ -21,6 +21,7 @@ UsersTab::UsersTab(Database& db, Prompter& prompter, CurrentUser user, QWidget* 
     rows_ =
         new ReportListModel({QStringLiteral("序号"), QStringLiteral("用户"), QStringLiteral("权限")}, view_);
     setUpReportView(view_, rows_, {50, 80, 80});
+    view_->setAccessibleName(QStringLiteral("用户"));
 
     auto* addButton = formButton("按钮_添加1", "添加", this);
     auto* modifyButton = formButton("按钮_修改1", "修改", this);

@@ -15,14 +15,15 @@
 #include "store/Database.h"
 #include "store/ShopSettings.h"
 #include "store/StoreProblem.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DropDownEdit.h"
 #include "widgets/QueryFill.h"
+#include "widgets/ScreenFit.h"
 
 LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget* parent)
     : QDialog(parent), db_(db), prompter_(prompter), clock_(clock) {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("登录"));
-    setFixedSize(341, 315);
 
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("图片框1"));
@@ -93,6 +94,10 @@ LoginWindow::LoginWindow(Database& db, Prompter& prompter, Clock& clock, QWidget
     connect(loginButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(quitButton, &QPushButton::clicked, this, &LoginWindow::quitRequested);
     connect(serverButton, &QPushButton::clicked, this, &LoginWindow::serverSettingsRequested);
+    nameInputsAfterLabels(this);
+    // The old program's size, grown where the desktop's text is larger than it was made for.
+    setFixedSize(QSize(341, 315).expandedTo(minimumSizeHint()));
+    fitOnScreen(this);
 }
 
 void LoginWindow::presetUserName(const QString& name) {

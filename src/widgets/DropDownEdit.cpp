@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "widgets/AccessibleNames.h"
+
 DropDownEdit::DropDownEdit(bool editable, QWidget* parent) : QComboBox(parent) {
     setEditable(editable);
     if (editable) {
@@ -25,8 +27,9 @@ void DropDownEdit::replaceItems(const QStringList& texts, const QList<QVariant>&
 }
 
 void DropDownEdit::setFieldName(const QString& text) {
-    setAccessibleName(text);
-    if (QLineEdit* edit = lineEdit()) edit->setAccessibleName(text);
+    const QString name = fieldNameFromLabel(text);
+    setAccessibleName(name);
+    if (QLineEdit* edit = lineEdit()) edit->setAccessibleName(name);
 }
 
 void DropDownEdit::showPopup() {

@@ -15,7 +15,7 @@ public:
     void replaceItems(const QStringList& texts, const QList<QVariant>& values = {});
     void showPopup() override;
     // The name screen readers and label-finding tools give the field: the text of the label or
-    // switch in front of it, on the combo box and its edit box alike. Qt's own lookup of a label
+    // switch in front of it (without its colon), on the combo box and its edit box alike. Qt's own lookup of a label
     // never reaches the edit box, which sits inside the combo box.
     void setFieldName(const QString& text);
 

@@ -17,6 +17,10 @@ void setUpReportView(QTreeView* view, ReportListModel* model, std::initializer_l
     for (int width : widths) view->setColumnWidth(column++, width);
 }
 
+void widenMoneyColumns(QTreeView* view, std::initializer_list<int> columns) {
+    for (int column : columns) widenColumnFor(view, column, QStringLiteral("999999.99"));
+}
+
 void widenColumnFor(QTreeView* view, int column, const QString& sample) {
     // Room for the cell's margins on both sides.
     const int needed = view->fontMetrics().horizontalAdvance(sample) + 3 * view->fontMetrics().averageCharWidth();

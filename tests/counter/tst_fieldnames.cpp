@@ -80,31 +80,21 @@ void FieldNamesTest::cleanup() {
 void FieldNamesTest::counterDropDownsCarryTheirLabels_data() {
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("byLabel");  // else by the switch in front of it
-    QTest::newRow("名称") << "组合框_名称"
-                          << "编辑框_名称"
-                          << "名称：" << true;
-    QTest::newRow("实收") << "组合框_实收"
-                          << "编辑框_实收"
-                          << "实收：" << true;
-    QTest::newRow("收银员") << "组合框_收银员"
-                            << "编辑框_收银员"
-                            << "收银员：" << true;
-    QTest::newRow("付款方式") << "组合框_付款方式"
-                              << "编辑框_付款方式"
-                              << "付款方式：" << false;
-    QTest::newRow("电话") << "组合框_电话"
-                          << "编辑框_电话"
-                          << "电话" << false;
-    QTest::newRow("客户") << "组合框_客户"
-                          << "编辑框_客户"
-                          << "客户" << false;
+    QTest::addColumn<QString>("caption");  // the label's or switch's text
+    QTest::addColumn<QString>("name");     // what a screen reader says: the caption without its colon
+    QTest::addColumn<bool>("byLabel");     // else by the switch in front of it
+    QTest::newRow("名称") << "组合框_名称" << "编辑框_名称" << "名称：" << "名称" << true;
+    QTest::newRow("实收") << "组合框_实收" << "编辑框_实收" << "实收：" << "实收" << true;
+    QTest::newRow("收银员") << "组合框_收银员" << "编辑框_收银员" << "收银员：" << "收银员" << true;
+    QTest::newRow("付款方式") << "组合框_付款方式" << "编辑框_付款方式" << "付款方式：" << "付款方式" << false;
+    QTest::newRow("电话") << "组合框_电话" << "编辑框_电话" << "电话" << "电话" << false;
+    QTest::newRow("客户") << "组合框_客户" << "编辑框_客户" << "客户" << "客户" << false;
 }
 
 void FieldNamesTest::counterDropDownsCarryTheirLabels() {
     QFETCH(QString, combo);
     QFETCH(QString, edit);
+    QFETCH(QString, caption);
     QFETCH(QString, name);
     QFETCH(bool, byLabel);
     // The edit box, where the typing goes, speaks the name itself.
@@ -113,7 +103,7 @@ void FieldNamesTest::counterDropDownsCarryTheirLabels() {
     // front of it is reported as its label, as for a plain field.
     auto* box = control<QComboBox>(c_->window.get(), combo);
     QCOMPARE(box->accessibleName(), name);
-    if (byLabel) QCOMPARE(labelledBy(box), name);
+    if (byLabel) QCOMPARE(labelledBy(box), caption);
     QCOMPARE(labelledBy(c_->find("编辑框_数量")), QStringLiteral("数量："));
 }
 
