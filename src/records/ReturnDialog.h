@@ -31,6 +31,8 @@ public:
     bool findSale();
     // What the entered quantities give back, as shown.
     QString refundShown() const;
+    // The receipt number of the sale shown.
+    QString originalNumber() const { return original_.receiptNumber; }
 
 signals:
     // A return was stored.

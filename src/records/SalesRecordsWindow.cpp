@@ -224,6 +224,11 @@ ReturnDialog* SalesRecordsWindow::returnGoods() {
         dialog->deleteLater();
         return nullptr;
     }
+    // Afterwards the list shows the sale with its returns, the new one among them.
+    connect(dialog, &ReturnDialog::returned, this, [this, dialog] {
+        searchBox_->setText(dialog->originalNumber());
+        searchByReceiptNumber();
+    });
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     return dialog;

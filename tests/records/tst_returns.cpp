@@ -116,6 +116,9 @@ void ReturnsTest::returnFromTheRecordsWindowPrintsTheRefund() {
     platform_.prompts.expect(QStringLiteral("确定退货吗？将以“现金”退给顾客 18.45 元。"), MessageAnswer::Yes);
     click(dialog, "按钮_确定退货");
     QTRY_VERIFY(!records_->findChild<ReturnDialog*>());
+    // The list now shows the sale and its return.
+    QCOMPARE(records_->list().rowCount(), 2);
+    QCOMPARE(records_->list().cell(1, 1), QStringLiteral("2612120000001-退1"));
 
     QCOMPARE(scalar(QStringLiteral("SELECT 销售票号 || ' ' || 数量 || ' ' || 金额 || ' ' || 收银员 FROM 销售记录 WHERE 原单 IS NOT NULL")),
              QStringLiteral("2612120000001-退1 -2 -20.50 admin"));
