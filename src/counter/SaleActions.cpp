@@ -15,7 +15,6 @@
 #include "platform/Platform.h"
 #include "platform/Prompter.h"
 #include "records/ReturnDialog.h"
-#include "store/SaleReturns.h"
 #include "store/StoreProblem.h"
 #include "store/TextRules.h"
 #include "widgets/DropDownEdit.h"
@@ -155,16 +154,7 @@ void SaleActions::dropSplit() {
 }
 
 void SaleActions::returnGoods(const CurrentUser& user) {
-    Prompter& prompter = platform_.prompter();
-    const std::optional<bool> allowed = SaleReturns(db_).allowedFor(user);
-    if (!allowed) {
-        prompter.tell(window_, QStringLiteral("查询失败！"));
-        return;
-    }
-    if (!*allowed) {
-        prompter.tell(window_, QStringLiteral("只有管理员才能退货（可在“软件设置”中允许收银员退货）！"));
-        return;
-    }
+    if (!ReturnDialog::mayTakeReturns(platform_, db_, user, window_)) return;
     auto* dialog = new ReturnDialog(platform_, db_, user, dataDirectory_, window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);

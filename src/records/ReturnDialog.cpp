@@ -111,6 +111,19 @@ ReturnDialog::ReturnDialog(Platform& platform, Database& db, CurrentUser user, Q
     fitOnScreen(this);
 }
 
+bool ReturnDialog::mayTakeReturns(Platform& platform, Database& db, const CurrentUser& user, QWidget* owner) {
+    const std::optional<bool> allowed = SaleReturns(db).allowedFor(user);
+    if (!allowed) {
+        platform.prompter().tell(owner, QStringLiteral("查询失败！"));
+        return false;
+    }
+    if (!*allowed) {
+        platform.prompter().tell(owner, QStringLiteral("只有管理员才能退货（可在“软件设置”中允许收银员退货）！"));
+        return false;
+    }
+    return true;
+}
+
 bool ReturnDialog::findSale() {
     Prompter& prompter = platform_.prompter();
     const QString number = number_->text().trimmed();
@@ -209,16 +222,8 @@ void ReturnDialog::confirmReturn() {
         prompter.tell(this, problem);
         return;
     }
+    if (!mayTakeReturns(platform_, db_, user_, this)) return;
     SaleReturns returns(db_);
-    const std::optional<bool> allowed = returns.allowedFor(user_);
-    if (!allowed) {
-        prompter.tell(this, QStringLiteral("查询失败！"));
-        return;
-    }
-    if (!*allowed) {
-        prompter.tell(this, QStringLiteral("只有管理员才能退货（可在“软件设置”中允许收银员退货）！"));
-        return;
-    }
     const QString method = method_->currentText().trimmed();
     if (!items.isEmpty() && !method.isEmpty() &&
         !prompter.confirm(this, QStringLiteral("确定退货吗？将以“%1”退给顾客 %2 元。").arg(method, refund_->text()),

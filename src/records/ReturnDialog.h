@@ -25,6 +25,9 @@ public:
     // dataDirectory: the till's folder (its korvane.ini: the till's name, printer and drawer).
     ReturnDialog(Platform& platform, Database& db, CurrentUser user, QString dataDirectory, QWidget* parent = nullptr);
 
+    // Whether this user may take goods back; when not (or unreadable), says so over `owner`.
+    static bool mayTakeReturns(Platform& platform, Database& db, const CurrentUser& user, QWidget* owner);
+
     // Shows what may still be returned of the sale; false (said to the user) when it cannot be.
     bool showSale(qint64 receipt);
     // Finds the sale by the number in the number box.

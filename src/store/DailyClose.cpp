@@ -7,6 +7,7 @@
 
 #include "store/Database.h"
 #include "store/NumberRules.h"
+#include "store/SaleReturns.h"
 #include "store/TextRules.h"
 #include "store/Transaction.h"
 
@@ -82,7 +83,7 @@ std::optional<DailyClose::Figures> DailyClose::figures(const Scope& scope) {
     for (; !sales.isPastLast(); sales.next()) {
         SaleRow row;
         row.cashier = sales.text(QStringLiteral("收银员"));
-        row.isReturn = !sales.text(QStringLiteral("原单")).isEmpty() || numberOf(sales.text(QStringLiteral("数量"))) < 0;
+        row.isReturn = SaleReturns::isReturn(sales.text(QStringLiteral("原单")), sales.text(QStringLiteral("数量")));
         if (row.isReturn) {
             ++figures.returns;
         } else {

@@ -25,6 +25,10 @@ double SaleReturns::refundFor(const Item& item, double quantity) {
     return item.sold > 0 ? round2(item.charged / item.sold * quantity) : 0;
 }
 
+bool SaleReturns::isReturn(const QString& original, const QString& quantity) {
+    return !original.isEmpty() || numberOf(quantity) < 0;
+}
+
 std::optional<bool> SaleReturns::allowedFor(const CurrentUser& user) {
     if (user.isAdministrator()) return true;
     const std::optional<QString> allowed = ShopSettings(db_).read(ShopSetting::CashierReturns);
@@ -69,8 +73,7 @@ std::optional<SaleReturns::Original> SaleReturns::read(qint64 receipt) {
     found.receiptNumber = sale.text(QStringLiteral("销售票号"));
     found.time = sale.text(QStringLiteral("销售时间"));
     found.cashier = sale.text(QStringLiteral("收银员"));
-    // A return whose original was deleted has lost its tie but still counts back.
-    if (!sale.text(QStringLiteral("原单")).isEmpty() || numberOf(sale.text(QStringLiteral("数量"))) < 0) {
+    if (isReturn(sale.text(QStringLiteral("原单")), sale.text(QStringLiteral("数量")))) {
         fail(QStringLiteral("单号 %1 本身是一张退货单，不能再退货。").arg(found.receiptNumber));
         return std::nullopt;
     }

@@ -60,6 +60,9 @@ public:
     // What `quantity` of the item gives back: its share of what was charged, and for the last
     // pieces exactly what is left, so returns never drift from the sale by a cent.
     static double refundFor(const Item& item, double quantity);
+    // A stored sale is a return when it names an original, or, its original deleted, by its
+    // negative quantity.
+    static bool isReturn(const QString& original, const QString& quantity);
     // Administrators always; cashiers when the shop allows it. None when the setting could not be read.
     std::optional<bool> allowedFor(const CurrentUser& user);
 
